@@ -1,0 +1,77 @@
+#include "assembler/driver/diagnostics.hpp"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+
+namespace kestrel {
+
+namespace {
+
+void count(diagnostics& diag, severity level)
+{
+    if (level == severity::error)
+        ++diag.error_count;
+    else if (level == severity::warning)
+        ++diag.warning_count;
+}
+
+void write_formatted(diagnostics& diag, severity level, const char* format, va_list args)
+{
+    count(diag, level);
+    std::vfprintf(diag.stream, format, args);
+}
+
+} // namespace
+
+void report(diagnostics& diag, severity level, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    write_formatted(diag, level, format, args);
+    va_end(args);
+}
+
+void report_error(diagnostics& diag, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    write_formatted(diag, severity::error, format, args);
+    va_end(args);
+}
+
+void report_warning(diagnostics& diag, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    write_formatted(diag, severity::warning, format, args);
+    va_end(args);
+}
+
+void report_text(diagnostics& diag, severity level, const std::string& text)
+{
+    count(diag, level);
+    std::fwrite(text.data(), 1, text.size(), diag.stream);
+}
+
+void report_system_error(diagnostics& diag, severity level, const char* subject)
+{
+    const int saved = errno;
+    count(diag, level);
+    if (diag.stream == stderr) {
+        errno = saved;
+        std::perror(subject);
+        return;
+    }
+    if (subject && *subject)
+        std::fprintf(diag.stream, "%s: %s\n", subject, std::strerror(saved));
+    else
+        std::fprintf(diag.stream, "%s\n", std::strerror(saved));
+}
+
+void flush_diagnostics(diagnostics& diag)
+{
+    std::fflush(diag.stream);
+}
+
+} // namespace kestrel

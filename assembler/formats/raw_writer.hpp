@@ -1,0 +1,11 @@
+#pragma once
+
+#include "assembler/object/object.hpp"
+
+#include <cstdio>
+
+namespace kestrel {
+
+void write_raw(const object& obj, std::FILE* out);
+
+} // namespace kestrel

@@ -1,0 +1,30 @@
+// The bytes of one segment: maximal runs of stored addresses, keyed by start address.
+// Runs never overlap and never touch; addresses no run covers read as 0.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace kestrel {
+
+using byte_run_map = std::map<std::uint32_t, std::vector<std::uint8_t>>;
+
+struct byte_store {
+    byte_run_map runs;
+};
+
+struct run_span {
+    std::uint32_t start = 0;
+    std::uint32_t length = 0; // 0 when there is no such run
+};
+
+void store_byte(byte_store& store, std::uint32_t address, std::uint8_t value);
+std::uint8_t read_byte(const byte_store& store, std::uint32_t address);
+std::uint32_t lowest_address(const byte_store& store); // 0 when empty
+std::uint64_t end_address(const byte_store& store);    // one past the highest stored address; 0 when empty
+std::vector<std::uint8_t> flatten(const byte_store& store);
+std::vector<std::uint8_t> bytes_in_range(const byte_store& store, std::uint32_t start, std::uint32_t length);
+run_span next_run(const byte_store& store, std::uint32_t address);
+
+} // namespace kestrel

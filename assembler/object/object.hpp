@@ -1,0 +1,116 @@
+// The assembler's in-memory result: four segments with bytes, labels and references.
+#pragma once
+
+#include "assembler/object/byte_store.hpp"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace kestrel {
+
+struct assembler_context;
+
+// The O65 segment numbers, used for segments everywhere.
+enum class segment_id : std::uint8_t { text = 2, data = 3, bss = 4, zero = 5 };
+
+// Segments in the object's member order, which is also the order of every walk over them.
+inline constexpr std::array<segment_id, 4> member_order{segment_id::text, segment_id::data, segment_id::zero,
+                                                        segment_id::bss};
+
+const char* segment_name(segment_id id); // "TEXT", "DATA", "ZERO", "BSS"
+
+// Reference type codes: '<' low, '>' high, '^' bank ("Segment-type"), '!' word, '@' long,
+// and the two relative codes below.
+using ref_type = char;
+inline constexpr ref_type REF_SHORT_RELATIVE = 1;
+inline constexpr ref_type REF_NEAR_RELATIVE = 2;
+
+// Relocation classes; the index of the per-class tables of a segment.
+enum class reloc_class : std::uint8_t { word, low, high, seg, long_ };
+inline constexpr std::size_t reloc_class_count = 5;
+
+enum class link_kind : std::uint8_t { none = 0, group = 1, page = 2 };
+
+using scope_key = std::uint32_t;
+
+struct external {
+    std::uint32_t address = 0; // first placeholder byte
+    ref_type type = 0;
+    std::int32_t addend = 0;
+    std::string name;
+    std::uint32_t level = 0; // scope_level when the reference was made
+};
+
+struct fixup {
+    std::uint32_t address = 0;
+    ref_type type = 0;
+    std::int32_t addend = 0;
+    segment_id target = segment_id::text; // segment holding the label
+    std::uint32_t value = 0;               // the label's value at resolution time
+};
+
+// Classified references, filled by finish_pass for the writers. `kept_low` is the low
+// byte of the full value (high class) or its low 16 bits (seg class), 0 otherwise.
+struct fixup_entry {
+    segment_id target = segment_id::text;
+    std::uint32_t address = 0;
+    std::uint16_t kept_low = 0;
+};
+
+struct extern_entry {
+    std::uint32_t address = 0;
+    std::uint16_t kept_low = 0;
+    std::string name;
+};
+
+using label_map = std::map<std::string, std::uint32_t>;
+
+struct segment {
+    std::uint32_t position = 0;
+    byte_store content;
+    std::map<scope_key, label_map> label_table;
+    std::set<std::string> unused_labels;
+    std::vector<external> externals; // unresolved references, in creation order
+    std::vector<fixup> fixups;       // resolved references, in resolution order
+    std::array<std::vector<fixup_entry>, reloc_class_count> fixup_tables;
+    std::array<std::vector<extern_entry>, reloc_class_count> extern_tables;
+    std::set<std::uint32_t> jump_marks; // survives start_pass
+};
+
+// Where a defined name lives; names are unique over the whole object.
+struct label_location {
+    segment_id segment = segment_id::text;
+    scope_key key = 0;
+};
+
+struct object {
+    explicit object(assembler_context& context) : ctx(context) {}
+
+    assembler_context& ctx;
+    std::array<segment, 4> segments; // in member_order: TEXT, DATA, ZERO, BSS
+    std::uint32_t scope_level = 0;
+    segment_id current_segment = segment_id::text;
+    link_kind link = link_kind::none;
+    std::uint32_t link_value = 0;
+
+    std::unordered_map<std::string, label_location> label_index; // in step with the label tables
+};
+
+segment& segment_of(object& obj, segment_id id);
+const segment& segment_of(const object& obj, segment_id id);
+segment& current_segment(object& obj);
+
+void start_pass(object& obj);
+void select_segment(object& obj, segment_id id);
+std::uint32_t current_position(const object& obj);
+void set_position(object& obj, std::uint32_t value);
+void emit_byte(object& obj, std::uint8_t value);
+void set_link(object& obj, link_kind kind, std::uint32_t value);
+
+} // namespace kestrel

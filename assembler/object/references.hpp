@@ -1,0 +1,21 @@
+// References to labels: recorded at emission, resolved at scope close, classified per pass.
+#pragma once
+
+#include "assembler/object/object.hpp"
+
+namespace kestrel {
+
+// Records a reference at the current position; the caller emits the placeholder bytes.
+void add_reference(object& obj, ref_type type, std::string name, std::int32_t addend);
+
+// Turns references that now find their label into fixups; called by close_scope with
+// the level of the closing scope.
+void resolve_references(object& obj, std::uint32_t closing_level);
+
+// Classifies every reference of every segment, stores the final bytes, checks branch
+// ranges and rebuilds the jump marks for the next pass.
+void finish_pass(object& obj);
+bool needs_another_pass(const object& obj);
+bool has_jump_mark(const object& obj);
+
+} // namespace kestrel
