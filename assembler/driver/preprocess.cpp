@@ -1,6 +1,142 @@
-// STUB: to be implemented
 #include "assembler/driver/preprocess.hpp"
+
+#include "assembler/driver/assembler_context.hpp"
+#include "assembler/driver/line_pieces.hpp"
+#include "assembler/driver/line_reader.hpp"
+#include "assembler/driver/source_transforms.hpp"
+#include "assembler/object/object.hpp"
+
+#include <cerrno>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
 namespace kestrel {
-void preprocess_source(assembler_context&, std::FILE*, std::FILE*) {}
-void assemble_source(std::FILE*, object&) {}
+
+namespace {
+
+// The prelude, then the outbound form of every line of `input`.
+void write_preprocessor_input(std::FILE* input, std::FILE* destination)
+{
+    std::fwrite(prelude.data(), 1, prelude.size(), destination);
+    std::vector<char> buffer(LINE_BUFFER_SIZE);
+    std::string line;
+    while (const std::size_t length = read_piece(input, buffer.data(), buffer.size())) {
+        line.clear();
+        transform_outbound(std::string_view(buffer.data(), length), line);
+        std::fwrite(line.data(), 1, line.size(), destination);
+    }
 }
+
+void copy_back(std::FILE* preprocessed, std::FILE* destination)
+{
+    std::vector<char> buffer(LINE_BUFFER_SIZE);
+    while (const std::size_t length = read_piece(preprocessed, buffer.data(), buffer.size())) {
+        transform_inbound(buffer.data(), length);
+        std::fwrite(buffer.data(), 1, length, destination);
+    }
+}
+
+// Puts a descriptor saved with dup back in place; one that was closed is closed again.
+void restore_descriptor(int saved, int fd)
+{
+    if (saved < 0) {
+        close(fd);
+        return;
+    }
+    dup2(saved, fd);
+    close(saved);
+}
+
+enum class spawn_result { ran, not_started };
+
+// Starts the preprocessor with `source` as its standard input and `target` as its
+// standard output, and waits for it. Our own descriptors 0 and 1 are pointed at the two
+// files only while the child starts, then restored. Closes `source`.
+spawn_result run_preprocessor(assembler_context& ctx, std::FILE* source, std::FILE* target, int& status)
+{
+    flush_diagnostics(ctx.diag);
+    std::fflush(stdout);
+    std::fflush(target);
+    const int saved_in = dup(0);
+    const int saved_out = dup(1);
+    dup2(fileno(source), 0);
+    dup2(fileno(target), 1);
+    std::fclose(source);
+
+    char program[] = "gcc";
+    char only_preprocess[] = "-E";
+    char from_stdin[] = "-";
+    char* argv[] = {program, only_preprocess, from_stdin, nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, program, nullptr, nullptr, argv, environ);
+
+    restore_descriptor(saved_in, 0);
+    restore_descriptor(saved_out, 1);
+    if (rc != 0) {
+        errno = rc;
+        return spawn_result::not_started;
+    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return spawn_result::ran;
+}
+
+// A preprocessor that failed has said why on standard error; the run still counts it as an
+// error. One that was killed said nothing, so that case gets a line of its own.
+void check_preprocessor_status(assembler_context& ctx, int status)
+{
+    if (WIFSIGNALED(status))
+        report_error(ctx.diag, "Error: The preprocessor was ended by signal %d\n", WTERMSIG(status));
+    else if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        report_text(ctx.diag, severity::error, "");
+}
+
+} // namespace
+
+void preprocess_source(assembler_context& ctx, std::FILE* input, std::FILE* destination)
+{
+    std::FILE* source = std::tmpfile();
+    if (!source) {
+        report_system_error(ctx.diag, severity::error, "Error: Unable to create a temp file");
+        return;
+    }
+    write_preprocessor_input(input, source);
+    std::rewind(source);
+
+    std::FILE* preprocessed = std::tmpfile();
+    if (!preprocessed) {
+        report_system_error(ctx.diag, severity::error, "Error: Unable to create a temp file");
+        std::fclose(source);
+        return;
+    }
+    int status = 0;
+    if (run_preprocessor(ctx, source, preprocessed, status) == spawn_result::not_started) {
+        report_system_error(ctx.diag, severity::error, "_spawnlp");
+        std::fclose(preprocessed);
+        return;
+    }
+    check_preprocessor_status(ctx, status);
+    std::rewind(preprocessed);
+    copy_back(preprocessed, destination);
+    std::fclose(preprocessed);
+}
+
+void assemble_source(std::FILE* input, object& obj)
+{
+    std::FILE* text = std::tmpfile();
+    if (!text) {
+        report_system_error(obj.ctx.diag, severity::error, "Error: Unable to create a temp file");
+        return;
+    }
+    preprocess_source(obj.ctx, input, text);
+    std::rewind(text);
+    read_source(text, obj);
+    std::fclose(text);
+}
+
+} // namespace kestrel

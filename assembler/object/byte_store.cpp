@@ -1,11 +1,116 @@
-// STUB: to be implemented
 #include "assembler/object/byte_store.hpp"
+
+#include <algorithm>
+
 namespace kestrel {
-void store_byte(byte_store&, std::uint32_t, std::uint8_t) {}
-std::uint8_t read_byte(const byte_store&, std::uint32_t) { return 0; }
-std::uint32_t lowest_address(const byte_store&) { return 0; }
-std::uint64_t end_address(const byte_store&) { return 0; }
-std::vector<std::uint8_t> flatten(const byte_store&) { return {}; }
-std::vector<std::uint8_t> bytes_in_range(const byte_store&, std::uint32_t, std::uint32_t) { return {}; }
-run_span next_run(const byte_store&, std::uint32_t) { return {}; }
+
+namespace {
+
+std::uint64_t run_end(byte_run_map::const_iterator run)
+{
+    return std::uint64_t{run->first} + run->second.size();
 }
+
+// The run that covers `address`, or the end iterator when no run does.
+byte_run_map::const_iterator run_covering(const byte_run_map& runs, std::uint32_t address)
+{
+    auto after = runs.upper_bound(address);
+    if (after == runs.begin())
+        return runs.end();
+    auto run = std::prev(after);
+    return address < run_end(run) ? run : runs.end();
+}
+
+// Appends every following run that touches `run` to it, so runs stay maximal.
+void merge_following(byte_run_map& runs, byte_run_map::iterator run)
+{
+    for (auto next = std::next(run); next != runs.end() && next->first == run_end(run); next = std::next(run)) {
+        std::vector<std::uint8_t>& bytes = run->second;
+        bytes.insert(bytes.end(), next->second.begin(), next->second.end());
+        runs.erase(next);
+    }
+}
+
+} // namespace
+
+void store_byte(byte_store& store, std::uint32_t address, std::uint8_t value)
+{
+    byte_run_map& runs = store.runs;
+    auto after = runs.upper_bound(address);
+    if (after != runs.begin()) {
+        auto run = std::prev(after);
+        const std::uint64_t offset = address - run->first;
+        std::vector<std::uint8_t>& bytes = run->second;
+        if (offset < bytes.size()) {
+            bytes[offset] = value;
+            return;
+        }
+        if (offset == bytes.size()) {
+            // The hot path: appending at the end of a run. std::vector grows geometrically,
+            // so a segment written front to back costs amortised O(1) per byte.
+            bytes.push_back(value);
+            merge_following(runs, run);
+            return;
+        }
+    }
+    auto run = runs.emplace_hint(after, address, std::vector<std::uint8_t>{value});
+    merge_following(runs, run);
+}
+
+std::uint8_t read_byte(const byte_store& store, std::uint32_t address)
+{
+    auto run = run_covering(store.runs, address);
+    if (run == store.runs.end())
+        return 0;
+    return run->second[address - run->first];
+}
+
+std::uint32_t lowest_address(const byte_store& store)
+{
+    return store.runs.empty() ? 0 : store.runs.begin()->first;
+}
+
+std::uint64_t end_address(const byte_store& store)
+{
+    return store.runs.empty() ? 0 : run_end(std::prev(store.runs.end()));
+}
+
+std::vector<std::uint8_t> flatten(const byte_store& store)
+{
+    const std::uint64_t low = lowest_address(store);
+    std::vector<std::uint8_t> image(end_address(store) - low, 0);
+    for (const auto& [start, bytes] : store.runs)
+        std::copy(bytes.begin(), bytes.end(), image.begin() + static_cast<std::ptrdiff_t>(start - low));
+    return image;
+}
+
+std::vector<std::uint8_t> bytes_in_range(const byte_store& store, std::uint32_t start, std::uint32_t length)
+{
+    std::vector<std::uint8_t> out(length, 0);
+    const std::uint64_t range_end = std::uint64_t{start} + length;
+    auto run = store.runs.upper_bound(start);
+    if (run != store.runs.begin())
+        run = std::prev(run);
+    for (; run != store.runs.end() && run->first < range_end; ++run) {
+        const std::uint64_t from = std::max<std::uint64_t>(run->first, start);
+        const std::uint64_t to = std::min(run_end(run), range_end);
+        if (from >= to)
+            continue;
+        const auto source = run->second.begin() + static_cast<std::ptrdiff_t>(from - run->first);
+        std::copy(source, source + static_cast<std::ptrdiff_t>(to - from),
+                  out.begin() + static_cast<std::ptrdiff_t>(from - start));
+    }
+    return out;
+}
+
+run_span next_run(const byte_store& store, std::uint32_t address)
+{
+    auto run = store.runs.lower_bound(address);
+    if (run == store.runs.end())
+        return {};
+    // Only a run covering all 2^32 addresses could be longer; it reports the largest length.
+    const std::uint64_t size = run->second.size();
+    return {run->first, static_cast<std::uint32_t>(std::min<std::uint64_t>(size, UINT32_MAX))};
+}
+
+} // namespace kestrel

@@ -1,14 +1,91 @@
-// STUB: to be implemented
 #include "assembler/object/object.hpp"
+
 namespace kestrel {
-const char* segment_name(segment_id) { return "TEXT"; }
-segment& segment_of(object& obj, segment_id) { return obj.segments[0]; }
-const segment& segment_of(const object& obj, segment_id) { return obj.segments[0]; }
-segment& current_segment(object& obj) { return obj.segments[0]; }
-void start_pass(object&) {}
-void select_segment(object&, segment_id) {}
-std::uint32_t current_position(const object&) { return 0; }
-void set_position(object&, std::uint32_t) {}
-void emit_byte(object&, std::uint8_t) {}
-void set_link(object&, link_kind, std::uint32_t) {}
+
+namespace {
+
+struct segment_row {
+    segment_id id;
+    const char* name;
+};
+
+// Indexed like `segments`: the member order TEXT, DATA, ZERO, BSS.
+constexpr std::array<segment_row, 4> segment_rows{{
+    {segment_id::text, "TEXT"},
+    {segment_id::data, "DATA"},
+    {segment_id::zero, "ZERO"},
+    {segment_id::bss, "BSS"},
+}};
+
+} // namespace
+
+std::size_t segment_slot(segment_id id)
+{
+    for (std::size_t slot = 0; slot < segment_rows.size(); ++slot)
+        if (segment_rows[slot].id == id)
+            return slot;
+    return 0;
 }
+
+const char* segment_name(segment_id id)
+{
+    return segment_rows[segment_slot(id)].name;
+}
+
+segment& segment_of(object& obj, segment_id id)
+{
+    return obj.segments[segment_slot(id)];
+}
+
+const segment& segment_of(const object& obj, segment_id id)
+{
+    return obj.segments[segment_slot(id)];
+}
+
+segment& current_segment(object& obj)
+{
+    return segment_of(obj, obj.current_segment);
+}
+
+void start_pass(object& obj)
+{
+    obj.scope_level = 0;
+    obj.current_segment = segment_id::text;
+    for (segment& seg : obj.segments) {
+        segment fresh;
+        fresh.jump_marks = std::move(seg.jump_marks);
+        seg = std::move(fresh);
+    }
+    obj.label_index.clear();
+    obj.references = reference_index{};
+}
+
+void select_segment(object& obj, segment_id id)
+{
+    obj.current_segment = segment_rows[segment_slot(id)].id;
+}
+
+std::uint32_t current_position(const object& obj)
+{
+    return segment_of(obj, obj.current_segment).position;
+}
+
+void set_position(object& obj, std::uint32_t value)
+{
+    current_segment(obj).position = value;
+}
+
+void emit_byte(object& obj, std::uint8_t value)
+{
+    segment& seg = current_segment(obj);
+    store_byte(seg.content, seg.position, value);
+    ++seg.position; // wraps to 0 after $FFFFFFFF
+}
+
+void set_link(object& obj, link_kind kind, std::uint32_t value)
+{
+    obj.link = kind;
+    obj.link_value = value;
+}
+
+} // namespace kestrel

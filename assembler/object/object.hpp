@@ -2,6 +2,7 @@
 #pragma once
 
 #include "assembler/object/byte_store.hpp"
+#include "assembler/object/reference_index.hpp"
 
 #include <array>
 #include <cstdint>
@@ -45,6 +46,9 @@ struct external {
     std::int32_t addend = 0;
     std::string name;
     std::uint32_t level = 0; // scope_level when the reference was made
+    // Set when a scope close turned it into a fixup; such entries stay in place until
+    // finish_pass removes them, so the list may hold them while a pass runs.
+    bool resolved = false;
 };
 
 struct fixup {
@@ -76,7 +80,7 @@ struct segment {
     byte_store content;
     std::map<scope_key, label_map> label_table;
     std::set<std::string> unused_labels;
-    std::vector<external> externals; // unresolved references, in creation order
+    std::vector<external> externals; // unresolved references, in creation order (see `resolved`)
     std::vector<fixup> fixups;       // resolved references, in resolution order
     std::array<std::vector<fixup_entry>, reloc_class_count> fixup_tables;
     std::array<std::vector<extern_entry>, reloc_class_count> extern_tables;
@@ -100,7 +104,11 @@ struct object {
     std::uint32_t link_value = 0;
 
     std::unordered_map<std::string, label_location> label_index; // in step with the label tables
+    reference_index references; // pending references by level and by name
 };
+
+// Index of a segment in `segments`; ids other than DATA, ZERO and BSS give TEXT.
+std::size_t segment_slot(segment_id id);
 
 segment& segment_of(object& obj, segment_id id);
 const segment& segment_of(const object& obj, segment_id id);

@@ -1,0 +1,152 @@
+#include "assembler/driver/command_line.hpp"
+
+#include "assembler/driver/assembler_context.hpp"
+#include "assembler/driver/program_texts.hpp"
+#include "assembler/driver/warning_options.hpp"
+
+#include <array>
+#include <cstring>
+#include <getopt.h>
+#include <string_view>
+
+namespace kestrel {
+
+namespace {
+
+constexpr int SUBMETHOD_OPTION = 256;
+
+constexpr const char* short_options = "hVo:EcJf:IW:";
+
+constexpr std::array<option, 11> long_options{{
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {"output", required_argument, nullptr, 'o'},
+    {"preprocess", no_argument, nullptr, 'E'},
+    {"compile", no_argument, nullptr, 'c'},
+    {"jumps", no_argument, nullptr, 'J'},
+    {"submethod", required_argument, nullptr, SUBMETHOD_OPTION},
+    {"outformat", required_argument, nullptr, 'f'},
+    {"out_ips", no_argument, nullptr, 'I'},
+    {"warn", required_argument, nullptr, 'W'},
+    {nullptr, 0, nullptr, 0},
+}};
+
+struct format_name {
+    std::string_view name;
+    output_format format;
+};
+
+constexpr std::array<format_name, 3> format_names{{
+    {"ips", output_format::ips},
+    {"o65", output_format::o65},
+    {"raw", output_format::raw},
+}};
+
+constexpr const char* THREAD_WARNING = "Warning: Thread support not built in, using forks instead\n";
+constexpr const char* FORK_WARNING = "Warning: Fork support not built in, using tempfiles instead\n";
+
+// Every accepted --submethod value with the warnings it prints (none, one or both).
+struct submethod_row {
+    std::string_view name;
+    const char* first;
+    const char* second;
+};
+
+constexpr std::array<submethod_row, 8> submethods{{
+    {"temp", nullptr, nullptr},
+    {"temps", nullptr, nullptr},
+    {"thread", THREAD_WARNING, FORK_WARNING},
+    {"threads", THREAD_WARNING, FORK_WARNING},
+    {"pipe", FORK_WARNING, nullptr},
+    {"pipes", FORK_WARNING, nullptr},
+    {"fork", FORK_WARNING, nullptr},
+    {"forks", FORK_WARNING, nullptr},
+}};
+
+void select_format(assembler_context& ctx, const char* name)
+{
+    for (const auto& row : format_names) {
+        if (row.name == name) {
+            ctx.settings.format = row.format;
+            return;
+        }
+    }
+    report_error(ctx.diag, "Error: Unknown output format `%s'\n", name);
+}
+
+bool select_submethod(assembler_context& ctx, const char* name)
+{
+    for (const auto& row : submethods) {
+        if (row.name != name)
+            continue;
+        if (row.first)
+            report_warning(ctx.diag, "%s", row.first);
+        if (row.second)
+            report_warning(ctx.diag, "%s", row.second);
+        return true;
+    }
+    report_error(ctx.diag, "Error: --method requires 'pipe', 'thread' or 'temp'\n");
+    return false;
+}
+
+// "-" keeps the current output; any other name replaces it, leaving the earlier file on disk.
+bool select_output(assembler_context& ctx, output_target& output, const char* name)
+{
+    output.name = name;
+    if (std::strcmp(name, "-") == 0)
+        return true;
+    if (output.file) {
+        std::fclose(output.file);
+        output.file = nullptr;
+        output.opened_name.clear();
+    }
+    output.file = std::fopen(name, "wb");
+    if (!output.file) {
+        report_system_error(ctx.diag, severity::error, name);
+        return false;
+    }
+    output.opened_name = name;
+    return true;
+}
+
+} // namespace
+
+parse_outcome parse_command_line(int argc, char** argv, assembler_context& ctx, command_line& cl)
+{
+    optind = 0; // a full restart of the parser, so a run can follow another in one process
+    opterr = 1;
+    run_settings& settings = ctx.settings;
+    for (;;) {
+        const int c = getopt_long(argc, argv, short_options, long_options.data(), nullptr);
+        if (c == -1)
+            break;
+        switch (c) {
+        case 'h': print_help(stdout, argv[0]); return parse_outcome::finished;
+        case 'V': print_version(stdout, argv[0]); return parse_outcome::finished;
+        case 'o':
+            if (!select_output(ctx, cl.output, optarg))
+                return parse_outcome::failed_at_once;
+            break;
+        case 'E': settings.preprocess_only = true; break;
+        case 'c': break;
+        case 'J': settings.fix_jumps = true; break;
+        case SUBMETHOD_OPTION:
+            if (!select_submethod(ctx, optarg))
+                return parse_outcome::failed_at_once;
+            break;
+        case 'f': select_format(ctx, optarg); break;
+        case 'I': settings.format = output_format::ips; break;
+        case 'W': apply_warning_option(settings, ctx.diag, optarg); break;
+        default: return parse_outcome::failed; // getopt_long has printed why
+        }
+    }
+    for (int i = optind; i < argc; ++i)
+        cl.inputs.emplace_back(argv[i]);
+    if (cl.inputs.empty()) {
+        report_error(ctx.diag, "Error: Assemble what? See %s --help\n", argv[0]);
+        return parse_outcome::failed;
+    }
+    return parse_outcome::assemble;
+}
+
+} // namespace kestrel

@@ -1,0 +1,19 @@
+// The -W option: enabling and disabling the optional warning classes.
+#pragma once
+
+#include "assembler/driver/diagnostics.hpp"
+#include "assembler/driver/settings.hpp"
+
+#include <array>
+#include <string_view>
+
+namespace kestrel {
+
+// The warning classes -W knows, sorted.
+inline constexpr std::array<std::string_view, 3> warning_names{"jumps", "unused-label", "use32"};
+
+// Applies one -W argument: a name, "all" or empty for every class, and any number of
+// "no-" prefixes, each flipping between enabling and disabling.
+void apply_warning_option(run_settings& settings, diagnostics& diag, std::string_view option);
+
+} // namespace kestrel

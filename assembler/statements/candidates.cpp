@@ -1,0 +1,187 @@
+#include "assembler/statements/candidates.hpp"
+
+#include "assembler/driver/assembler_context.hpp"
+#include "assembler/expr/resolution.hpp"
+#include "assembler/object/labels.hpp"
+#include "assembler/object/object.hpp"
+#include "assembler/statements/generated_labels.hpp"
+
+#include <boost/make_shared.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+namespace kestrel {
+
+namespace {
+
+constexpr std::uint8_t OPCODE_BRA = 0x80;
+constexpr std::uint8_t OPCODE_BRL = 0x82;
+constexpr std::uint8_t OPCODE_NOP = 0xEA;
+// XOR with this turns a conditional branch into its opposite (bne <-> beq, ...).
+constexpr std::uint8_t BRANCH_INVERSION = 0x20;
+
+encoding_item relative_item(unsigned size, const std::string& target)
+{
+    encoding_item item;
+    item.size = size;
+    item.value.prefix = size == 1 ? REF_SHORT_RELATIVE : REF_NEAR_RELATIVE;
+    item.value.tree = boost::make_shared<expr_label>(target);
+    return item;
+}
+
+unsigned total_size(const candidate& c)
+{
+    unsigned total = 0;
+    for (const encoding_item& item : c.items)
+        total += item.size;
+    return total;
+}
+
+// Distance from two-byte operands: prefers 16-bit forms when sizes are uncertain.
+unsigned distance_from_words(const candidate& c)
+{
+    unsigned total = 0;
+    for (const encoding_item& item : c.items)
+        total += static_cast<unsigned>(std::abs(2 - static_cast<int>(item.size)));
+    return total;
+}
+
+void add_problem(std::string& problems, const char* format, unsigned number)
+{
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, format, number);
+    problems += "- ";
+    problems += buffer;
+    problems += '\n';
+}
+
+std::string branch_problems(const candidate& chosen)
+{
+    std::string problems;
+    const std::size_t count = chosen.items.size();
+    if (count != 2)
+        add_problem(problems, "Parameter count (%u) is not 2", static_cast<unsigned>(count));
+    if (count >= 1 && chosen.items[0].size != 1)
+        add_problem(problems, "Parameter 1 is not byte (size is %u bytes)", chosen.items[0].size);
+    if (count >= 2 && chosen.items[1].size != 1)
+        add_problem(problems, "Parameter 2 is not byte (size is %u bytes)", chosen.items[1].size);
+    if (count >= 1 && !(chosen.items[0].value.tree && chosen.items[0].value.tree->is_const()))
+        problems += "- Parameter 1 is not const\n";
+    if (count >= 2 && chosen.items[1].value.prefix != REF_SHORT_RELATIVE)
+        problems += "- Parameter 2 is not REL8\n";
+    return problems;
+}
+
+} // namespace
+
+encoding_item constant_item(std::uint8_t byte)
+{
+    encoding_item item;
+    item.size = 1;
+    item.value.prefix = '<';
+    item.value.tree = boost::make_shared<expr_number>(byte);
+    return item;
+}
+
+void add_opcode_candidate(candidate_list& list, std::uint8_t opcode, const addressing_mode& mode, const operand& op1,
+                          const operand& op2, match_result match, const width_flags& widths)
+{
+    candidate& c = list.emplace_back();
+    c.items.reserve(3);
+    c.items.push_back(constant_item(opcode));
+    if (const unsigned size = param_size(mode.slot1, widths)) {
+        encoding_item& item = c.items.emplace_back(encoding_item{size, op1});
+        if (mode.slot1 == param_kind::rel8)
+            item.value.prefix = REF_SHORT_RELATIVE;
+        else if (mode.slot1 == param_kind::rel16)
+            item.value.prefix = REF_NEAR_RELATIVE;
+    }
+    if (const unsigned size = param_size(mode.slot2, widths))
+        c.items.push_back(encoding_item{size, op2});
+    c.exact = match == match_result::exact;
+}
+
+void add_nop_candidate(candidate_list& list, object& obj, operand& count, match_result match)
+{
+    std::uint32_t remaining = static_cast<std::uint32_t>(evaluate_operand(count, obj));
+    if (remaining > max_nop_count) {
+        report_error(obj.ctx.diag, "Error: .nop count %lu is too large (at most %lu bytes can be filled)\n",
+                     static_cast<unsigned long>(remaining), static_cast<unsigned long>(max_nop_count));
+        return;
+    }
+    candidate c;
+    c.items.reserve(remaining < 3 ? remaining : 3 + remaining);
+    if (remaining > 2) {
+        // Jump over the filler: BRL when a short branch cannot reach past it.
+        const bool near = remaining > 129;
+        const std::string target = nop_label_name(obj.ctx.anon);
+        define_label(obj, target, current_position(obj) + remaining);
+        c.items.push_back(constant_item(near ? OPCODE_BRL : OPCODE_BRA));
+        c.items.push_back(relative_item(near ? 2 : 1, target));
+        remaining -= near ? 3 : 2;
+    }
+    if (remaining > 0) {
+        // Every filler byte shares one tree.
+        const encoding_item filler = constant_item(OPCODE_NOP);
+        c.items.insert(c.items.end(), remaining, filler);
+    }
+    c.exact = match == match_result::exact;
+    list.push_back(std::move(c));
+}
+
+std::size_t choose_candidate(const candidate_list& list)
+{
+    std::size_t best = list.size();
+    unsigned best_size = std::numeric_limits<unsigned>::max();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!list[i].exact)
+            continue;
+        const unsigned size = total_size(list[i]);
+        if (size < best_size) {
+            best = i;
+            best_size = size;
+        }
+    }
+    if (best < list.size())
+        return best;
+    best = 0;
+    unsigned best_distance = std::numeric_limits<unsigned>::max();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const unsigned distance = distance_from_words(list[i]);
+        if (distance < best_distance) {
+            best = i;
+            best_distance = distance;
+        }
+    }
+    return best;
+}
+
+void lengthen_branch(candidate& chosen, diagnostics& diag)
+{
+    const std::string problems = branch_problems(chosen);
+    if (!problems.empty()) {
+        std::string listing = "Error: REL8-fixing when\n" + problems + "- Opcode:";
+        for (const encoding_item& item : chosen.items)
+            listing += " (" + std::to_string(item.size) + ")" + operand_text(item.value);
+        listing += '\n';
+        report_text(diag, severity::error, listing);
+        return;
+    }
+    const auto opcode = static_cast<std::uint8_t>(chosen.items[0].value.tree->get_const());
+    operand target = chosen.items[1].value;
+    target.prefix = REF_NEAR_RELATIVE;
+    std::vector<encoding_item> items;
+    items.reserve(4);
+    if (opcode != OPCODE_BRA) {
+        items.push_back(constant_item(opcode ^ BRANCH_INVERSION));
+        items.push_back(constant_item(3)); // skips the BRL that follows
+    }
+    items.push_back(constant_item(OPCODE_BRL));
+    items.push_back(encoding_item{2, std::move(target)});
+    chosen.items = std::move(items);
+}
+
+} // namespace kestrel

@@ -1,0 +1,74 @@
+#include "assembler/statements/directives.hpp"
+
+#include "assembler/driver/assembler_context.hpp"
+#include "assembler/expr/resolution.hpp"
+#include "assembler/object/labels.hpp"
+#include "assembler/object/object.hpp"
+
+#include <array>
+
+namespace kestrel {
+
+namespace {
+
+// The mode column that carries ".link page"; the other "li" column is ".link group".
+constexpr std::size_t LINK_PAGE_COLUMN = 27;
+
+using directive_action = void (*)(directive_call&);
+
+void open_scope_action(directive_call& call) { open_scope(call.obj); }
+void close_scope_action(directive_call& call) { close_scope(call.obj); }
+void short_accumulator(directive_call& call) { call.obj.ctx.widths.a_wide = false; }
+void long_accumulator(directive_call& call) { call.obj.ctx.widths.a_wide = true; }
+void short_index(directive_call& call) { call.obj.ctx.widths.x_wide = false; }
+void long_index(directive_call& call) { call.obj.ctx.widths.x_wide = true; }
+void select_text(directive_call& call) { select_segment(call.obj, segment_id::text); }
+void select_data(directive_call& call) { select_segment(call.obj, segment_id::data); }
+void select_zero(directive_call& call) { select_segment(call.obj, segment_id::zero); }
+void select_bss(directive_call& call) { select_segment(call.obj, segment_id::bss); }
+
+void link_action(directive_call& call)
+{
+    const link_kind kind = call.column == LINK_PAGE_COLUMN ? link_kind::page : link_kind::group;
+    set_link(call.obj, kind, static_cast<std::uint32_t>(evaluate_operand(call.op1, call.obj)));
+}
+
+void nop_action(directive_call& call)
+{
+    add_nop_candidate(call.candidates, call.obj, call.op1, call.match);
+}
+
+struct action_row {
+    std::string_view code;
+    directive_action action;
+};
+
+constexpr std::array<action_row, 12> action_table{{
+    {"sb", open_scope_action},
+    {"eb", close_scope_action},
+    {"as", short_accumulator},
+    {"al", long_accumulator},
+    {"xs", short_index},
+    {"xl", long_index},
+    {"gt", select_text},
+    {"gd", select_data},
+    {"gz", select_zero},
+    {"gb", select_bss},
+    {"li", link_action},
+    {"np", nop_action},
+}};
+
+} // namespace
+
+bool perform_directive(std::string_view code, directive_call& call)
+{
+    for (const action_row& row : action_table) {
+        if (row.code == code) {
+            row.action(call);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace kestrel

@@ -1,0 +1,139 @@
+#include "assembler/statements/candidates.hpp"
+
+#include "assembler/driver/assembler_context.hpp"
+#include "assembler/object/object.hpp"
+#include "assembler/object/references.hpp"
+
+#include <array>
+#include <string>
+
+namespace kestrel {
+
+namespace {
+
+// How the bytes of a reference type are cut from the value.
+struct byte_layout {
+    ref_type type;
+    unsigned count; // bytes emitted, low byte first
+    unsigned shift; // bit position of the first byte
+    bool zero;      // relative placeholders: the bytes are always 0
+};
+
+constexpr std::array<byte_layout, 7> byte_layouts{{
+    {'<', 1, 0, false},
+    {'>', 1, 8, false},
+    {'^', 1, 16, false},
+    {'!', 2, 0, false},
+    {'@', 3, 0, false},
+    {REF_SHORT_RELATIVE, 1, 0, true},
+    {REF_NEAR_RELATIVE, 2, 0, true},
+}};
+
+const byte_layout* layout_of(ref_type type)
+{
+    for (const byte_layout& layout : byte_layouts)
+        if (layout.type == type)
+            return &layout;
+    return nullptr;
+}
+
+ref_type type_from_size(unsigned size)
+{
+    switch (size) {
+    case 1: return '<';
+    case 2: return '!';
+    case 3: return '@';
+    default: return 0;
+    }
+}
+
+// What an operand names: a constant (no label), a label, or a label plus a constant.
+struct operand_reading {
+    const std::string* label = nullptr;
+    std::int32_t addend = 0;
+};
+
+const char* label_plus_constant_problem(const sum_group& sum)
+{
+    if (sum.terms.size() != 2)
+        return "must have 2 elements";
+    if (!sum.terms[1].node || !sum.terms[1].node->is_const())
+        return "2nd elem isn't const";
+    if (sum.terms[0].negative)
+        return "1st elem must not be negative";
+    if (!dynamic_cast<const expr_label*>(sum.terms[0].node.get()))
+        return "1st elem must be a label";
+    return nullptr;
+}
+
+bool read_operand(const expression* tree, operand_reading& reading, diagnostics& diag)
+{
+    if (!tree) {
+        report_error(diag, "Invalid parameter (not a label/const/label+const): '%s'\n", "(nil)");
+        return false;
+    }
+    if (tree->is_const()) {
+        reading.addend = tree->get_const();
+        return true;
+    }
+    if (const auto* label = dynamic_cast<const expr_label*>(tree)) {
+        reading.label = &label->name;
+        return true;
+    }
+    if (const auto* sum = dynamic_cast<const sum_group*>(tree)) {
+        if (const char* problem = label_plus_constant_problem(*sum)) {
+            report_error(diag, "Invalid pointer arithmetic (%s): '%s'\n", problem, tree->dump().c_str());
+            return false;
+        }
+        reading.label = &static_cast<const expr_label&>(*sum->terms[0].node).name;
+        reading.addend = sum->terms[1].node->get_const();
+        return true;
+    }
+    report_error(diag, "Invalid parameter (not a label/const/label+const): '%s'\n", tree->dump().c_str());
+    return false;
+}
+
+void emit_item(object& obj, const encoding_item& item)
+{
+    operand_reading reading;
+    if (!read_operand(item.value.tree.get(), reading, obj.ctx.diag))
+        return;
+    const ref_type type = item.value.prefix != 0 ? item.value.prefix : type_from_size(item.size);
+    const byte_layout* layout = layout_of(type);
+    std::int32_t value = reading.addend;
+    if (reading.label) {
+        add_reference(obj, type, *reading.label, value);
+        value = 0;
+    } else if (type == REF_SHORT_RELATIVE || type == REF_NEAR_RELATIVE) {
+        report_error(obj.ctx.diag, "Error: Relative target must not be a constant\n");
+    }
+    if (!layout)
+        return;
+    for (unsigned i = 0; i < layout->count; ++i) {
+        // Arithmetic shift: the sign of the value is kept, so "^" of -1 is $FF.
+        const std::int32_t shifted = value >> (layout->shift + 8 * i);
+        emit_byte(obj, layout->zero ? 0 : static_cast<std::uint8_t>(shifted & 0xFF));
+    }
+}
+
+} // namespace
+
+void emit_candidate(object& obj, const candidate& chosen)
+{
+    for (const encoding_item& item : chosen.items)
+        emit_item(obj, item);
+}
+
+void emit_best_candidate(object& obj, candidate_list& list)
+{
+    if (list.empty())
+        return;
+    candidate& chosen = list[choose_candidate(list)];
+    // A candidate without items (an empty data list, ".nop 0") emits nothing and is
+    // never the branch that a jump mark asks for.
+    if (!chosen.items.empty() && has_jump_mark(obj))
+        lengthen_branch(chosen, obj.ctx.diag);
+    emit_candidate(obj, chosen);
+}
+
+} // namespace kestrel

@@ -1,0 +1,33 @@
+// Matching the operand text of a statement against one addressing mode, and the width
+// tests that decide whether an operand's size is certain.
+#pragma once
+
+#include "assembler/expr/operand.hpp"
+#include "assembler/expr/statement_cursor.hpp"
+#include "assembler/statements/opcode_table.hpp"
+
+#include <cstddef>
+
+namespace kestrel {
+
+struct assembler_context;
+
+enum class match_result : unsigned char {
+    none = 0,     // the text does not fit the mode
+    exact = 1,    // it fits and every operand's size is certain
+    possible = 2, // it fits, but a size could not be decided (an operand is not constant)
+};
+
+// The answer of a width test for a non-constant operand without prefix.
+inline constexpr match_result size_unknown = match_result::possible;
+
+// Whether an operand fits the width class byte, word or long (any other kind: none).
+// Label values are never looked at: an expression naming a label is not constant.
+match_result width_test(const operand& op, param_kind width);
+
+// Tries mode `mode_index` on the text at the cursor, filling the operands it reads.
+// The cursor is left wherever matching stopped; the caller restores it.
+match_result match_mode(statement_cursor& cursor, std::size_t mode_index, operand& op1, operand& op2,
+                        assembler_context& ctx);
+
+} // namespace kestrel

@@ -1,0 +1,72 @@
+#include "assembler/driver/source_transforms.hpp"
+
+#include <gtest/gtest.h>
+
+namespace kestrel {
+namespace {
+
+std::string outbound(std::string_view line)
+{
+    std::string out;
+    transform_outbound(line, out);
+    return out;
+}
+
+struct outbound_case {
+    std::string_view input;
+    std::string_view expected;
+};
+
+// "\x01" is the escape byte that hides a "#" from the preprocessor.
+const outbound_case outbound_cases[] = {
+    {"lda #1 ; load\n", "lda \x01" "1 // load\n"},
+    {";;\n", "////\n"},
+    {".byt \"a;b\"\n", ".byt \"a//b\"\n"},
+    {"#define VALUE 5\n", "#define VALUE 5\n"},
+    {"#ifdef A\n#ifndef B\n#include \"x\"\n#endif\n#else\n#undef C\n",
+     "#ifdef A\n#ifndef B\n#include \"x\"\n#endif\n#else\n#undef C\n"},
+    {"#if X\n", "#if X\n"},
+    {"#if(X)\n", "#if(X)\n"},
+    {"#ifx\n", "\x01ifx\n"},
+    {"#elif X\n", "\x01" "elif X\n"},
+    {"#line 3\n#error e\n#pragma p\n", "\x01line 3\n\x01" "error e\n\x01pragma p\n"},
+    {"# define X\n", "\x01 define X\n"},
+    {"#DEFINE X\n", "\x01" "DEFINE X\n"},
+    {"a##b\n", "a##b\n"},
+    {"###\n", "##\x01\n"},
+    {"lda #$12 : ldx #<label\n", "lda \x01$12 : ldx \x01<label\n"},
+    {"x #define Y 1\n", "x #define Y 1\n"},
+    {"#", "\x01"},
+    {"#defin", "\x01" "defin"},
+    {std::string_view("a\0\xff#1", 5), std::string_view("a\0\xff\x01" "1", 5)},
+};
+
+TEST(outbound_transform, hides_every_hash_that_starts_no_directive)
+{
+    for (const auto& c : outbound_cases)
+        EXPECT_EQ(outbound(c.input), std::string(c.expected)) << "input: " << c.input;
+}
+
+TEST(outbound_transform, appends_to_what_is_already_there)
+{
+    std::string out = "kept";
+    transform_outbound("#1", out);
+    EXPECT_EQ(out, "kept\x01" "1");
+}
+
+TEST(inbound_transform, restores_every_escape_byte_and_nothing_else)
+{
+    std::string text("\x01\x01x\0\x01;\xff", 7);
+    transform_inbound(text.data(), text.size());
+    EXPECT_EQ(text, std::string("##x\0#;\xff", 7));
+}
+
+TEST(inbound_transform, stops_at_the_given_length)
+{
+    char text[] = "\x01\x01";
+    transform_inbound(text, 1);
+    EXPECT_STREQ(text, "#\x01");
+}
+
+} // namespace
+} // namespace kestrel

@@ -1,0 +1,219 @@
+#include "case_file.hpp"
+
+#include <cctype>
+#include <sstream>
+
+namespace kestrel::e2e {
+
+namespace {
+
+int hex_digit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::string replace_all(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string substitute(std::string text, const case_paths& paths)
+{
+    for (std::size_t at = text.find("{file:"); at != std::string::npos; at = text.find("{file:", at)) {
+        const std::size_t close = text.find('}', at);
+        if (close == std::string::npos)
+            break;
+        const std::string path = paths.run_dir + "/" + text.substr(at + 6, close - at - 6);
+        text.replace(at, close - at + 1, path);
+        at += path.size();
+    }
+    text = replace_all(text, "{src}", paths.source);
+    text = replace_all(text, "{out}", paths.run_dir + "/out");
+    return replace_all(text, "{dir}", paths.run_dir);
+}
+
+std::vector<std::string> split_args(const std::string& line, const case_paths& paths)
+{
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;)
+        words.push_back(word == "''" ? std::string() : substitute(word, paths));
+    return words;
+}
+
+struct directive {
+    std::string key;   // first word
+    std::string qualifier; // the rest before the colon ("NAME" of "file NAME", offset of "out-at")
+    std::string value; // after ": "
+    bool has_value = false;
+};
+
+directive split_directive(std::string body)
+{
+    directive d;
+    while (!body.empty() && (body.back() == '\r' || body.back() == '\n'))
+        body.pop_back();
+    std::size_t start = body.find_first_not_of(" \t");
+    if (start == std::string::npos)
+        return d;
+    body.erase(0, start);
+    std::string head = body;
+    const std::size_t colon = body.find(':');
+    if (colon != std::string::npos) {
+        head = body.substr(0, colon);
+        d.value = body.substr(colon + 1);
+        if (!d.value.empty() && d.value[0] == ' ')
+            d.value.erase(0, 1);
+        d.has_value = true;
+    }
+    const std::size_t blank = head.find(' ');
+    d.key = head.substr(0, blank);
+    if (blank != std::string::npos) {
+        d.qualifier = head.substr(blank + 1);
+        while (!d.qualifier.empty() && d.qualifier.back() == ' ')
+            d.qualifier.pop_back();
+    }
+    return d;
+}
+
+void add_hex(std::string& target, const std::string& text, case_spec& spec, const std::string& line)
+{
+    std::string bytes;
+    if (!parse_hex(text, bytes))
+        spec.problems.push_back("bad hex bytes in: " + line);
+    target += bytes;
+}
+
+bool parse_number(const std::string& text, std::size_t& value)
+{
+    if (text.empty())
+        return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + static_cast<std::size_t>(c - '0');
+    }
+    return true;
+}
+
+void apply_directive(case_spec& spec, const directive& d, const std::string& line, const case_paths& paths)
+{
+    const std::string& k = d.key;
+    if (k == "args") {
+        for (auto& word : split_args(d.value, paths))
+            spec.args.push_back(word);
+    } else if (k == "program") {
+        spec.program = d.value;
+    } else if (k == "exit") {
+        std::size_t n = 0;
+        if (!parse_number(d.value, n))
+            spec.problems.push_back("bad exit status in: " + line);
+        spec.exit_status = static_cast<int>(n);
+    } else if (k == "stderr") {
+        spec.stderr_lines.push_back(unescape(substitute(d.value, paths)));
+    } else if (k == "stderr-any") {
+        spec.stderr_any = true;
+    } else if (k == "stdout") {
+        spec.stdout_lines.push_back(unescape(substitute(d.value, paths)));
+    } else if (k == "stdout-any") {
+        spec.stdout_any = true;
+    } else if (k == "stdout-hex") {
+        if (!spec.stdout_bytes)
+            spec.stdout_bytes.emplace();
+        add_hex(*spec.stdout_bytes, d.value, spec, line);
+    } else if (k == "stdin") {
+        spec.stdin_text += unescape(d.value) + "\n";
+    } else if (k == "env") {
+        spec.env.push_back(substitute(d.value, paths));
+    } else if (k == "out-hex") {
+        if (!spec.out_bytes)
+            spec.out_bytes.emplace();
+        add_hex(*spec.out_bytes, d.value, spec, line);
+    } else if (k == "out-size") {
+        std::size_t n = 0;
+        if (!parse_number(d.value, n))
+            spec.problems.push_back("bad size in: " + line);
+        spec.out_size = n;
+    } else if (k == "out-at") {
+        byte_check check;
+        if (!parse_number(d.qualifier, check.offset))
+            spec.problems.push_back("bad offset in: " + line);
+        add_hex(check.bytes, d.value, spec, line);
+        spec.out_at.push_back(check);
+    } else if (k == "out" && d.value == "absent") {
+        spec.out_absent = true;
+    } else if (k == "out" && d.value == "empty") {
+        spec.out_empty = true;
+    } else if (k == "file" && !d.qualifier.empty()) {
+        spec.files[d.qualifier] += unescape(substitute(d.value, paths)) + "\n";
+    } else if (k == "file-hex" && !d.qualifier.empty()) {
+        add_hex(spec.files[d.qualifier], d.value, spec, line);
+    } else {
+        spec.problems.push_back("unknown directive: " + line);
+    }
+}
+
+} // namespace
+
+std::string unescape(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') {
+            out += '\\';
+            ++i;
+        } else if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' && hex_digit(text[i + 2]) >= 0
+                   && hex_digit(text[i + 3]) >= 0) {
+            out += static_cast<char>(hex_digit(text[i + 2]) * 16 + hex_digit(text[i + 3]));
+            i += 3;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+bool parse_hex(const std::string& text, std::string& bytes)
+{
+    int high = -1;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '\r') {
+            if (high >= 0)
+                return false;
+            continue;
+        }
+        const int digit = hex_digit(c);
+        if (digit < 0)
+            return false;
+        if (high < 0) {
+            high = digit;
+        } else {
+            bytes += static_cast<char>(high * 16 + digit);
+            high = -1;
+        }
+    }
+    return high < 0;
+}
+
+case_spec parse_case(const std::string& text, const case_paths& paths)
+{
+    case_spec spec;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(";!", 0) != 0)
+            continue;
+        apply_directive(spec, split_directive(line.substr(2)), line, paths);
+    }
+    return spec;
+}
+
+} // namespace kestrel::e2e

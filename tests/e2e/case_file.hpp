@@ -1,0 +1,52 @@
+// One end-to-end case: a source file whose ";!" lines describe a run of a program
+// and what it must produce.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrel::e2e {
+
+struct byte_check {
+    std::size_t offset = 0;
+    std::string bytes;
+};
+
+struct case_spec {
+    std::string program = "kestrel";
+    std::vector<std::string> args;      // after substitution
+    std::vector<std::string> env;       // NAME=VALUE, after substitution
+    int exit_status = 0;
+    std::vector<std::string> stderr_lines;
+    bool stderr_any = false;
+    std::vector<std::string> stdout_lines;
+    std::optional<std::string> stdout_bytes; // from stdout-hex
+    bool stdout_any = false;
+    std::string stdin_text;
+    std::optional<std::string> out_bytes;
+    std::optional<std::size_t> out_size;
+    std::vector<byte_check> out_at;
+    bool out_absent = false;
+    bool out_empty = false;
+    std::map<std::string, std::string> files; // auxiliary files to create in the run directory
+    std::vector<std::string> problems;        // directives the runner could not understand
+};
+
+// Paths a case may refer to through {src}, {dir}, {out} and {file:NAME}.
+struct case_paths {
+    std::string source;
+    std::string run_dir;
+};
+
+// Reads the ";!" directives of `text`, substituting the paths.
+case_spec parse_case(const std::string& text, const case_paths& paths);
+
+// Expected-text escapes: "\xNN" a byte, "\\" a backslash; anything else stays as written.
+std::string unescape(const std::string& text);
+
+// Bytes written as hex pairs, blanks between them optional; false on a malformed pair.
+bool parse_hex(const std::string& text, std::string& bytes);
+
+} // namespace kestrel::e2e

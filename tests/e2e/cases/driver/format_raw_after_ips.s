@@ -1,0 +1,3 @@
+;! args: -I --outformat raw -o {out} {src}
+;! out-hex: EA
+ nop

@@ -1,0 +1,3 @@
+;! args: -f raw -o{out} {src}
+;! out-hex: EA
+ nop

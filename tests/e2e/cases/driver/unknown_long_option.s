@@ -1,0 +1,4 @@
+;! args: --output={out} --bogus {src}
+;! exit: 255
+;! stderr: kestrel: unrecognized option '--bogus'
+;! out: absent

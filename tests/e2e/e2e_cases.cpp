@@ -1,0 +1,163 @@
+// Runs every case file under the cases folder as one test: the program is started in a
+// fresh temporary directory, and its exit status, standard output, standard error and
+// output file are compared with the expectations the case's ";!" lines state.
+#include "case_file.hpp"
+#include "compare.hpp"
+#include "process.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace kestrel::e2e {
+namespace {
+
+std::vector<std::string> find_cases()
+{
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(KESTREL_CASES_DIR, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file() && it->path().extension() == ".s")
+            found.push_back(fs::relative(it->path(), KESTREL_CASES_DIR).generic_string());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::string test_name(const testing::TestParamInfo<std::string>& info)
+{
+    std::string name = info.param.substr(0, info.param.size() - 2);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+std::string read_file(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_file(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+// A directory for one case, removed with everything in it at the end of the test.
+struct scratch_dir {
+    fs::path root;
+    scratch_dir()
+    {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/kestrel-e2e-XXXXXX";
+        if (mkdtemp(pattern.data()))
+            root = pattern;
+    }
+    ~scratch_dir()
+    {
+        std::error_code ec;
+        if (!root.empty())
+            fs::remove_all(root, ec);
+    }
+};
+
+// Reports a non-empty difference as a failure of `what`.
+void expect_same(const std::string& what, const std::string& difference)
+{
+    if (!difference.empty())
+        ADD_FAILURE() << what << ": " << difference;
+}
+
+void check_output_file(const case_spec& spec, const fs::path& out)
+{
+    std::error_code ec;
+    const bool exists = fs::exists(out, ec);
+    if (spec.out_absent) {
+        EXPECT_FALSE(exists) << "the output file should not exist";
+        return;
+    }
+    const bool wanted = spec.out_empty || spec.out_bytes || spec.out_size || !spec.out_at.empty();
+    if (!wanted)
+        return;
+    ASSERT_TRUE(exists) << "the output file was not written";
+    const std::string bytes = read_file(out);
+    if (spec.out_empty) {
+        expect_same("the output file should be empty", diff_bytes("", bytes));
+    }
+    if (spec.out_bytes) {
+        expect_same("output file", diff_bytes(*spec.out_bytes, bytes));
+    }
+    if (spec.out_size) {
+        EXPECT_EQ(bytes.size(), *spec.out_size) << "size of the output file";
+    }
+    for (const auto& check : spec.out_at) {
+        const std::string got = check.offset < bytes.size() ? bytes.substr(check.offset, check.bytes.size()) : "";
+        expect_same("output file at offset " + std::to_string(check.offset), diff_bytes(check.bytes, got));
+    }
+}
+
+void check_stream(const char* name, const std::vector<std::string>& lines, bool any, const std::string& got)
+{
+    if (!any) {
+        expect_same(name, diff_lines(lines, got));
+    }
+}
+
+class e2e : public testing::TestWithParam<std::string> {};
+
+TEST_P(e2e, run)
+{
+    const fs::path source = fs::path(KESTREL_CASES_DIR) / GetParam();
+    scratch_dir scratch;
+    ASSERT_FALSE(scratch.root.empty()) << "cannot create a temporary directory";
+    const fs::path run_dir = scratch.root / "run";
+    fs::create_directory(run_dir);
+
+    const case_spec spec = parse_case(read_file(source), {source.string(), run_dir.string()});
+    for (const auto& problem : spec.problems)
+        ADD_FAILURE() << GetParam() << ": " << problem;
+    for (const auto& [name, bytes] : spec.files)
+        write_file(run_dir / name, bytes);
+    write_file(scratch.root / "stdin", spec.stdin_text);
+
+    run_request request;
+    request.executable = (fs::path(KESTREL_PROGRAM_DIR) / spec.program).string();
+    request.argv.push_back(spec.program);
+    request.argv.insert(request.argv.end(), spec.args.begin(), spec.args.end());
+    request.env_overrides = spec.env;
+    request.work_dir = run_dir.string();
+    request.stdin_path = (scratch.root / "stdin").string();
+    request.stdout_path = (scratch.root / "stdout").string();
+    request.stderr_path = (scratch.root / "stderr").string();
+
+    const run_result result = run_program(request);
+    ASSERT_TRUE(result.started) << result.error;
+    ASSERT_FALSE(result.timed_out) << "the program did not finish in time";
+    const std::string out = read_file(request.stdout_path);
+    const std::string err = read_file(request.stderr_path);
+    ASSERT_TRUE(result.exited) << "the program was killed by signal " << result.status << "\nstderr:\n" << err;
+
+    EXPECT_EQ(result.status, spec.exit_status) << "exit status; stderr:\n" << err;
+    check_stream("standard error", spec.stderr_lines, spec.stderr_any, err);
+    if (spec.stdout_bytes) {
+        expect_same("standard output", diff_bytes(*spec.stdout_bytes, out));
+    } else {
+        check_stream("standard output", spec.stdout_lines, spec.stdout_any, out);
+    }
+    check_output_file(spec, run_dir / "out");
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(e2e);
+INSTANTIATE_TEST_SUITE_P(cases, e2e, testing::ValuesIn(find_cases()), test_name);
+
+} // namespace
+} // namespace kestrel::e2e
