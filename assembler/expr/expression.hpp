@@ -36,7 +36,8 @@ public:
     virtual node_kind kind() const = 0;
     // Owned children in printing order; a slot may be empty while a child is moved.
     virtual std::size_t child_count() const { return 0; }
-    virtual node_ptr& child_slot(std::size_t index);
+    // The slot of child `index`, or null when there is no such child.
+    virtual node_ptr* child_slot(std::size_t) { return nullptr; }
     const expression* child(std::size_t index) const;
     // Appends the text printed before child `index`; index == child_count() appends
     // the closing text (for a leaf, its whole printed form).
@@ -76,7 +77,7 @@ public:
     std::int32_t get_const() const override { return 0; }
     void optimize(node_ptr& slot) override;
     std::size_t child_count() const override { return 1; }
-    node_ptr& child_slot(std::size_t) override { return operand; }
+    node_ptr* child_slot(std::size_t index) override { return index == 0 ? &operand : nullptr; }
     node_ptr operand;
 };
 
@@ -109,7 +110,10 @@ public:
     void optimize(node_ptr& slot) override;
     node_kind kind() const override { return node_kind::binary; }
     std::size_t child_count() const override { return 2; }
-    node_ptr& child_slot(std::size_t index) override { return index == 0 ? left : right; }
+    node_ptr* child_slot(std::size_t index) override
+    {
+        return index == 0 ? &left : index == 1 ? &right : nullptr;
+    }
     void dump_piece(std::string& out, std::size_t index) const override;
     // The operator applied to two values, and its printed text between the operands.
     virtual std::int32_t apply(std::int32_t l, std::int32_t r) const = 0;
@@ -155,11 +159,11 @@ public:
     void optimize(node_ptr& slot) override;
     node_kind kind() const override { return node_kind::sum; }
     std::size_t child_count() const override { return terms.size(); }
-    node_ptr& child_slot(std::size_t index) override { return terms[index].node; }
+    node_ptr* child_slot(std::size_t index) override
+    {
+        return index < terms.size() ? &terms[index].node : nullptr;
+    }
     void dump_piece(std::string& out, std::size_t index) const override;
-    // One normalisation step of this sum alone; with `first_done` the first term's
-    // node is taken as already simplified.
-    void normalize(node_ptr& slot, bool first_done);
     std::vector<term> terms;
 };
 

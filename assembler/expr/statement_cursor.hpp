@@ -21,7 +21,7 @@ inline statement_cursor make_cursor(std::string_view text)
 inline char peek(const statement_cursor& cursor, std::size_t ahead = 0)
 {
     const std::size_t at = cursor.pos + ahead;
-    return at < cursor.end ? cursor.text[at] : '\0';
+    return at < cursor.end && at < cursor.text.size() ? cursor.text[at] : '\0';
 }
 
 inline bool at_end(const statement_cursor& cursor)
@@ -36,14 +36,16 @@ inline bool is_blank(char c)
 
 inline void skip_blanks(statement_cursor& cursor)
 {
-    while (cursor.pos < cursor.end && is_blank(cursor.text[cursor.pos]))
+    while (cursor.pos < cursor.end && cursor.pos < cursor.text.size() && is_blank(cursor.text[cursor.pos]))
         ++cursor.pos;
 }
 
 // The text from the read position to the end.
 inline std::string_view remaining(const statement_cursor& cursor)
 {
-    return cursor.pos < cursor.end ? cursor.text.substr(cursor.pos, cursor.end - cursor.pos) : std::string_view{};
+    return cursor.pos < cursor.end && cursor.pos < cursor.text.size()
+               ? cursor.text.substr(cursor.pos, cursor.end - cursor.pos)
+               : std::string_view{};
 }
 
 } // namespace kestrel

@@ -1,5 +1,153 @@
-// STUB: to be implemented
 #include "assembler/formats/ips_writer.hpp"
+
+#include "assembler/driver/assembler_context.hpp"
+#include "assembler/formats/byte_sink.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
 namespace kestrel {
-void write_ips(const object&, std::FILE*) {}
+
+namespace {
+
+constexpr std::uint32_t IMAGE_MASK = 0x3FFFFF; // addresses fold onto a 4 MiB image
+constexpr std::uint32_t EOF_ADDRESS = 0x454F46; // the address bytes that spell "EOF"
+constexpr std::uint32_t LARGEST_ADDRESS = 0xFFFFFF;
+
+// Segments in the order their records are written: BSS before ZERO.
+constexpr std::array<segment_id, 4> file_order{segment_id::text, segment_id::data, segment_id::bss,
+                                               segment_id::zero};
+
+struct extern_size {
+    reloc_class cls;
+    std::uint8_t size;
+};
+
+constexpr std::array<extern_size, 3> extern_records{{
+    {reloc_class::low, 1},
+    {reloc_class::word, 2},
+    {reloc_class::long_, 3},
+}};
+
+struct symbol_record {
+    std::uint32_t address; // IPS_ADDRESS_GLOBAL or IPS_ADDRESS_EXTERN
+    std::string data;
+};
+
+void append_address(std::string& data, std::uint32_t value)
+{
+    const std::uint32_t folded = value & IMAGE_MASK;
+    for (unsigned i = 0; i < 3; ++i)
+        data.push_back(static_cast<char>(folded >> (8 * i)));
 }
+
+// A record whose name makes it longer than a record can be is reported and left out:
+// a shortened name would bind to a different symbol.
+bool fits_record(const object& obj, const std::string& name, std::size_t extra)
+{
+    if (name.size() + extra <= IPS_MAX_RECORD)
+        return true;
+    report_error(obj.ctx.diag, "Error: Symbol name of %zu bytes is too long for an IPS record: '%.32s...'\n",
+                 name.size(), name.c_str());
+    return false;
+}
+
+std::vector<symbol_record> symbol_records(const object& obj, const segment& seg)
+{
+    std::vector<symbol_record> records;
+    for (const auto& [key, names] : seg.label_table) {
+        for (const auto& [name, value] : names) {
+            if (!fits_record(obj, name, 4))
+                continue;
+            symbol_record& record = records.emplace_back(symbol_record{IPS_ADDRESS_GLOBAL, name});
+            record.data.push_back('\0');
+            append_address(record.data, value);
+        }
+    }
+    for (const extern_size& kind : extern_records) {
+        for (const extern_entry& ext : seg.extern_tables[static_cast<std::size_t>(kind.cls)]) {
+            if (!fits_record(obj, ext.name, 5))
+                continue;
+            symbol_record& record = records.emplace_back(symbol_record{IPS_ADDRESS_EXTERN, ext.name});
+            record.data.push_back('\0');
+            append_address(record.data, ext.address);
+            record.data.push_back(static_cast<char>(kind.size));
+        }
+    }
+    return records;
+}
+
+void report_unsupported_externs(const object& obj, const segment& seg)
+{
+    if (!seg.extern_tables[static_cast<std::size_t>(reloc_class::high)].empty())
+        report_error(obj.ctx.diag, "Error: Hi-byte-type externs aren't supported in IPS format.\n");
+    if (!seg.extern_tables[static_cast<std::size_t>(reloc_class::seg)].empty())
+        report_error(obj.ctx.diag, "Error: Segment-type externs aren't supported in IPS format.\n");
+}
+
+void write_record_head(std::FILE* out, std::uint32_t address, std::size_t length)
+{
+    put_big_endian(out, address, 3);
+    put_big_endian(out, length, 2);
+}
+
+// Readers take a record at 1 or 2 for a symbol record and stop at the bytes "EOF", so
+// such starts are errors; the record is written all the same, like every address error.
+void check_data_address(const object& obj, std::uint32_t address)
+{
+    if (address == EOF_ADDRESS)
+        report_error(obj.ctx.diag, "Error: IPS doesn't allow patches that go to $%X\n", address);
+    else if (address == IPS_ADDRESS_EXTERN)
+        report_error(obj.ctx.diag, "Error: Address $%X is reserved for IPS_ADDRESS_EXTERN\n", address);
+    else if (address == IPS_ADDRESS_GLOBAL)
+        report_error(obj.ctx.diag, "Error: Address $%X is reserved for IPS_ADDRESS_GLOBAL\n", address);
+    else if (address > LARGEST_ADDRESS)
+        report_error(obj.ctx.diag, "Error: Address $%X is too big for IPS format\n", address);
+
+    const std::uint32_t folded = address & IMAGE_MASK;
+    if (folded == address)
+        return;
+    if (folded == IPS_ADDRESS_EXTERN)
+        report_error(obj.ctx.diag, "Error: Address $%X folds onto $%X, reserved for IPS_ADDRESS_EXTERN\n", address,
+                     folded);
+    else if (folded == IPS_ADDRESS_GLOBAL)
+        report_error(obj.ctx.diag, "Error: Address $%X folds onto $%X, reserved for IPS_ADDRESS_GLOBAL\n", address,
+                     folded);
+}
+
+void write_data_records(const object& obj, const segment& seg, std::FILE* out)
+{
+    for (const auto& [start, bytes] : seg.content.runs) {
+        for (std::size_t offset = 0; offset < bytes.size(); offset += IPS_DATA_PIECE) {
+            const std::size_t length = std::min<std::size_t>(IPS_DATA_PIECE, bytes.size() - offset);
+            const auto address = static_cast<std::uint32_t>(start + offset);
+            check_data_address(obj, address);
+            write_record_head(out, address & IMAGE_MASK, length);
+            put_bytes(out, std::span(bytes.data() + offset, length));
+        }
+    }
+}
+
+} // namespace
+
+void write_ips(const object& obj, std::FILE* out)
+{
+    if (obj.link != link_kind::none)
+        report_warning(obj.ctx.diag, "Warning: IPS file is never relocated - .link statement ignored.\n");
+    put_text(out, "PATCH");
+    for (segment_id id : file_order) {
+        const segment& seg = segment_of(obj, id);
+        const std::vector<symbol_record> records = symbol_records(obj, seg);
+        report_unsupported_externs(obj, seg);
+        for (const symbol_record& record : records) {
+            write_record_head(out, record.address, record.data.size());
+            put_text(out, record.data);
+        }
+        write_data_records(obj, seg, out);
+    }
+    put_text(out, "EOF");
+}
+
+} // namespace kestrel

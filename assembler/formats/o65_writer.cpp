@@ -1,5 +1,146 @@
-// STUB: to be implemented
 #include "assembler/formats/o65_writer.hpp"
+
+#include "assembler/driver/assembler_context.hpp"
+#include "assembler/formats/byte_sink.hpp"
+#include "assembler/formats/o65_relocation.hpp"
+#include "assembler/formats/segment_image.hpp"
+#include "assembler/formats/undefined_list.hpp"
+
+#include <array>
+
 namespace kestrel {
-void write_o65(const object&, std::FILE*) {}
+
+namespace {
+
+constexpr std::uint16_t MODE_16_BIT = 0x9000; // 65816 code, object file
+constexpr std::uint16_t MODE_32_BIT = 0xB000; // the same with 32-bit sizes
+constexpr std::uint64_t SMALL_LIMIT = 0xFFFF;
+constexpr std::uint64_t LARGE_LIMIT = 0xFFFFFFFF;
+constexpr std::uint8_t OPTION_LINK = 10;
+constexpr std::uint8_t OPTION_ASSEMBLER = 2;
+constexpr std::string_view ASSEMBLER_NAME{"kestrel 1.6.0\0", 14};
+
+// Header fields in file order: TEXT, DATA, BSS, ZERO.
+constexpr std::array<segment_id, 4> header_order{segment_id::text, segment_id::data, segment_id::bss,
+                                                 segment_id::zero};
+
+std::uint64_t exported_count(const object& obj)
+{
+    std::uint64_t count = 0;
+    for (const segment& seg : obj.segments)
+        for (const auto& [key, names] : seg.label_table)
+            count += names.size();
+    return count;
 }
+
+bool fits_16_bit(const object& obj, const undefined_list& names)
+{
+    for (const segment& seg : obj.segments)
+        if (lowest_address(seg.content) > SMALL_LIMIT || image_length(seg.content) > SMALL_LIMIT)
+            return false;
+    return names.names.size() <= SMALL_LIMIT && exported_count(obj) <= SMALL_LIMIT;
+}
+
+// The image length as written: a segment that holds bytes at both 0 and $FFFFFFFF spans
+// 2^32 bytes, one more than a 32-bit length holds, so its topmost byte is left out.
+std::uint64_t written_length(const object& obj, segment_id id)
+{
+    const std::uint64_t length = image_length(segment_of(obj, id).content);
+    if (length <= LARGE_LIMIT)
+        return length;
+    report_error(obj.ctx.diag,
+                 "Error: The %s segment spans $100000000 bytes, more than an O65 file can hold; "
+                 "its byte at $FFFFFFFF is left out\n",
+                 segment_name(id));
+    return LARGE_LIMIT;
+}
+
+void write_header(const object& obj, std::FILE* out, unsigned width, const std::array<std::uint64_t, 4>& lengths)
+{
+    put_bytes(out, std::array<std::uint8_t, 2>{0x01, 0x00});
+    put_text(out, "o65");
+    put_byte(out, 0);
+    put_little_endian(out, width == 2 ? MODE_16_BIT : MODE_32_BIT, 2);
+    for (std::size_t i = 0; i < header_order.size(); ++i) {
+        put_little_endian(out, lowest_address(segment_of(obj, header_order[i]).content), width);
+        put_little_endian(out, lengths[i], width);
+    }
+    put_little_endian(out, 0, width); // stack size
+}
+
+void write_options(const object& obj, std::FILE* out)
+{
+    if (obj.link == link_kind::group || obj.link == link_kind::page) {
+        put_byte(out, 7);
+        put_byte(out, OPTION_LINK);
+        put_byte(out, static_cast<std::uint8_t>(obj.link));
+        put_little_endian(out, obj.link_value, 4);
+    }
+    put_byte(out, static_cast<std::uint8_t>(ASSEMBLER_NAME.size() + 2));
+    put_byte(out, OPTION_ASSEMBLER);
+    put_text(out, ASSEMBLER_NAME);
+    put_byte(out, 0);
+}
+
+void write_undefined(const undefined_list& names, std::FILE* out, unsigned width)
+{
+    put_little_endian(out, names.names.size(), width);
+    for (const std::string* name : names.names) {
+        put_text(out, *name);
+        put_byte(out, 0);
+    }
+}
+
+void write_relocations(const object& obj, segment_id id, const undefined_list& names, std::FILE* out)
+{
+    const segment& seg = segment_of(obj, id);
+    relocation_table table = build_relocation_table(seg, names);
+    if (image_length(seg.content) > LARGE_LIMIT)
+        table.erase(0xFFFFFFFF); // the byte it would change is not in the file
+    write_relocation_table(obj.ctx.diag, table, out);
+}
+
+void write_exported(const object& obj, std::FILE* out, unsigned width)
+{
+    put_little_endian(out, exported_count(obj), width);
+    for (segment_id id : member_order) {
+        for (const auto& [key, names] : segment_of(obj, id).label_table) {
+            for (const auto& [name, value] : names) {
+                put_text(out, name);
+                put_byte(out, 0);
+                put_byte(out, static_cast<std::uint8_t>(id));
+                put_little_endian(out, value, width);
+            }
+        }
+    }
+}
+
+} // namespace
+
+void write_o65(const object& obj, std::FILE* out)
+{
+    const undefined_list names = build_undefined_list(obj);
+    const unsigned width = fits_16_bit(obj, names) ? 2 : 4;
+    if (width == 4 && warning_enabled(obj.ctx.settings, "use32"))
+        report_warning(obj.ctx.diag, "Warning: Writing a 32-bit object file\n");
+
+    std::array<std::uint64_t, 4> lengths{};
+    for (std::size_t i = 0; i < header_order.size(); ++i)
+        lengths[i] = written_length(obj, header_order[i]);
+    if (names.names.size() > MAX_RELOCATION_INDEX + 1)
+        report_error(obj.ctx.diag,
+                     "Error: Relocation entries can refer to only the first 65536 undefined names; "
+                     "references to the other %zu names are left out\n",
+                     names.names.size() - (MAX_RELOCATION_INDEX + 1));
+
+    write_header(obj, out, width, lengths);
+    write_options(obj, out);
+    write_image(segment_of(obj, segment_id::text).content, out, lengths[0]);
+    write_image(segment_of(obj, segment_id::data).content, out, lengths[1]);
+    write_undefined(names, out, width);
+    write_relocations(obj, segment_id::text, names, out);
+    write_relocations(obj, segment_id::data, names, out);
+    write_exported(obj, out, width);
+}
+
+} // namespace kestrel

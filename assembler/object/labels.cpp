@@ -87,7 +87,7 @@ void define_label_here(object& obj, std::string name)
 
 label_lookup find_label(const object& obj, std::string_view name)
 {
-    auto found = obj.label_index.find(std::string(name));
+    auto found = obj.label_index.find(name);
     if (found == obj.label_index.end())
         return {};
     const label_location& where = found->second;

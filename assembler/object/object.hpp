@@ -80,11 +80,17 @@ struct segment {
     byte_store content;
     std::map<scope_key, label_map> label_table;
     std::set<std::string> unused_labels;
-    std::vector<external> externals; // unresolved references, in creation order (see `resolved`)
+    std::vector<external> externals; // unresolved references, in creation order; see `resolved`
     std::vector<fixup> fixups;       // resolved references, in resolution order
     std::array<std::vector<fixup_entry>, reloc_class_count> fixup_tables;
     std::array<std::vector<extern_entry>, reloc_class_count> extern_tables;
     std::set<std::uint32_t> jump_marks; // survives start_pass
+};
+
+// Hash of names that also looks up string_views without building a string.
+struct name_hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
 };
 
 // Where a defined name lives; names are unique over the whole object.
@@ -103,7 +109,7 @@ struct object {
     link_kind link = link_kind::none;
     std::uint32_t link_value = 0;
 
-    std::unordered_map<std::string, label_location> label_index; // in step with the label tables
+    std::unordered_map<std::string, label_location, name_hash, std::equal_to<>> label_index; // in step with the label tables
     reference_index references; // pending references by level and by name
 };
 

@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <string>
 
 namespace kestrel {
@@ -32,21 +31,9 @@ encoding_item relative_item(unsigned size, const std::string& target)
     return item;
 }
 
-unsigned total_size(const candidate& c)
+unsigned distance_of(unsigned size)
 {
-    unsigned total = 0;
-    for (const encoding_item& item : c.items)
-        total += item.size;
-    return total;
-}
-
-// Distance from two-byte operands: prefers 16-bit forms when sizes are uncertain.
-unsigned distance_from_words(const candidate& c)
-{
-    unsigned total = 0;
-    for (const encoding_item& item : c.items)
-        total += static_cast<unsigned>(std::abs(2 - static_cast<int>(item.size)));
-    return total;
+    return static_cast<unsigned>(std::abs(2 - static_cast<int>(size)));
 }
 
 void add_problem(std::string& problems, const char* format, unsigned number)
@@ -86,10 +73,10 @@ encoding_item constant_item(std::uint8_t byte)
     return item;
 }
 
-void add_opcode_candidate(candidate_list& list, std::uint8_t opcode, const addressing_mode& mode, const operand& op1,
-                          const operand& op2, match_result match, const width_flags& widths)
+candidate opcode_candidate(std::uint8_t opcode, const addressing_mode& mode, const operand& op1, const operand& op2,
+                           match_result match, const width_flags& widths)
 {
-    candidate& c = list.emplace_back();
+    candidate c;
     c.items.reserve(3);
     c.items.push_back(constant_item(opcode));
     if (const unsigned size = param_size(mode.slot1, widths)) {
@@ -102,6 +89,13 @@ void add_opcode_candidate(candidate_list& list, std::uint8_t opcode, const addre
     if (const unsigned size = param_size(mode.slot2, widths))
         c.items.push_back(encoding_item{size, op2});
     c.exact = match == match_result::exact;
+    return c;
+}
+
+void add_opcode_candidate(candidate_list& list, std::uint8_t opcode, const addressing_mode& mode, const operand& op1,
+                          const operand& op2, match_result match, const width_flags& widths)
+{
+    list.push_back(opcode_candidate(opcode, mode, op1, op2, match, widths));
 }
 
 void add_nop_candidate(candidate_list& list, object& obj, operand& count, match_result match)
@@ -132,31 +126,32 @@ void add_nop_candidate(candidate_list& list, object& obj, operand& count, match_
     list.push_back(std::move(c));
 }
 
+candidate_shape shape_of(const candidate& c)
+{
+    candidate_shape shape;
+    shape.exact = c.exact;
+    for (const encoding_item& item : c.items) {
+        shape.total_size += item.size;
+        shape.distance_from_words += distance_of(item.size);
+    }
+    return shape;
+}
+
+candidate_shape column_shape(const addressing_mode& mode, match_result match, const width_flags& widths)
+{
+    candidate_shape shape{match == match_result::exact, 1, distance_of(1)};
+    for (const param_kind slot : {mode.slot1, mode.slot2}) {
+        if (const unsigned size = param_size(slot, widths)) {
+            shape.total_size += size;
+            shape.distance_from_words += distance_of(size);
+        }
+    }
+    return shape;
+}
+
 std::size_t choose_candidate(const candidate_list& list)
 {
-    std::size_t best = list.size();
-    unsigned best_size = std::numeric_limits<unsigned>::max();
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (!list[i].exact)
-            continue;
-        const unsigned size = total_size(list[i]);
-        if (size < best_size) {
-            best = i;
-            best_size = size;
-        }
-    }
-    if (best < list.size())
-        return best;
-    best = 0;
-    unsigned best_distance = std::numeric_limits<unsigned>::max();
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const unsigned distance = distance_from_words(list[i]);
-        if (distance < best_distance) {
-            best = i;
-            best_distance = distance;
-        }
-    }
-    return best;
+    return choose_by_shape(list.size(), [&list](std::size_t i) { return shape_of(list[i]); });
 }
 
 void lengthen_branch(candidate& chosen, diagnostics& diag)

@@ -38,12 +38,53 @@ inline constexpr std::uint32_t max_nop_count = 1048576;
 encoding_item constant_item(std::uint8_t byte);
 
 // The candidate of an opcode column whose mode matched with `match`.
+candidate opcode_candidate(std::uint8_t opcode, const addressing_mode& mode, const operand& op1, const operand& op2,
+                           match_result match, const width_flags& widths);
 void add_opcode_candidate(candidate_list& list, std::uint8_t opcode, const addressing_mode& mode, const operand& op1,
                           const operand& op2, match_result match, const width_flags& widths);
 
 // The .nop filler of exactly `count` bytes (the operand is resolved here). Defines the
 // filler's jump target when it needs one. Refuses counts above max_nop_count.
 void add_nop_candidate(candidate_list& list, object& obj, operand& count, match_result match);
+
+// What the choice compares: exact candidates by total size, the others by how far
+// their items are from two bytes each.
+struct candidate_shape {
+    bool exact = false;
+    unsigned total_size = 0;
+    unsigned distance_from_words = 0;
+};
+
+candidate_shape shape_of(const candidate& c);
+// The shape of the candidate that opcode_candidate would build, without building it.
+candidate_shape column_shape(const addressing_mode& mode, match_result match, const width_flags& widths);
+
+// Index of the chosen one of `count` (at least 1) candidates whose shapes `shape(i)` gives.
+template <typename ShapeOf>
+std::size_t choose_by_shape(std::size_t count, ShapeOf shape)
+{
+    std::size_t best = count;
+    unsigned best_size = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const candidate_shape s = shape(i);
+        if (s.exact && (best == count || s.total_size < best_size)) {
+            best = i;
+            best_size = s.total_size;
+        }
+    }
+    if (best < count)
+        return best;
+    best = 0;
+    unsigned best_distance = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const candidate_shape s = shape(i);
+        if (i == 0 || s.distance_from_words < best_distance) {
+            best = i;
+            best_distance = s.distance_from_words;
+        }
+    }
+    return best;
+}
 
 // Index of the chosen candidate; the list must not be empty.
 std::size_t choose_candidate(const candidate_list& list);
@@ -53,6 +94,9 @@ void lengthen_branch(candidate& chosen, diagnostics& diag);
 
 // Emits the bytes of every item, recording a reference for every operand naming a label.
 void emit_candidate(object& obj, const candidate& chosen);
+
+// Lengthens the chosen candidate when its position is marked, then emits it.
+void emit_chosen(object& obj, candidate& chosen);
 
 // Chooses among the candidates, lengthens a branch at a marked position and emits it.
 void emit_best_candidate(object& obj, candidate_list& list);

@@ -124,16 +124,19 @@ void emit_candidate(object& obj, const candidate& chosen)
         emit_item(obj, item);
 }
 
-void emit_best_candidate(object& obj, candidate_list& list)
+void emit_chosen(object& obj, candidate& chosen)
 {
-    if (list.empty())
-        return;
-    candidate& chosen = list[choose_candidate(list)];
     // A candidate without items (an empty data list, ".nop 0") emits nothing and is
     // never the branch that a jump mark asks for.
     if (!chosen.items.empty() && has_jump_mark(obj))
         lengthen_branch(chosen, obj.ctx.diag);
     emit_candidate(obj, chosen);
+}
+
+void emit_best_candidate(object& obj, candidate_list& list)
+{
+    if (!list.empty())
+        emit_chosen(obj, list[choose_candidate(list)]);
 }
 
 } // namespace kestrel

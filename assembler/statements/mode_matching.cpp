@@ -75,6 +75,57 @@ match_result first_slot_result(param_kind slot, const operand& op, bool finished
     }
 }
 
+bool read_operand(statement_cursor& cursor, operand& op, assembler_context& ctx, operand_cache* cache)
+{
+    if (!cache)
+        return parse_operand(cursor, op, ctx.anon);
+    const std::size_t start = cursor.pos;
+    for (std::size_t i = 0; i < cache->count; ++i) {
+        const operand_cache::entry& known = cache->entries[i];
+        if (known.start == start) {
+            cursor.pos = known.end;
+            if (known.read)
+                op = known.value;
+            return known.read;
+        }
+    }
+    const bool read = parse_operand(cursor, op, ctx.anon);
+    if (cache->count < cache->entries.size())
+        cache->entries[cache->count++] = operand_cache::entry{start, cursor.pos, read, read ? op : operand{}};
+    return read;
+}
+
+match_result match_with(statement_cursor& cursor, std::size_t mode_index, operand& op1, operand& op2,
+                        assembler_context& ctx, operand_cache* cache)
+{
+    const addressing_mode* mode = find_mode(mode_index);
+    if (!mode)
+        return match_result::none;
+    if (mode->excluded_first != 0) {
+        skip_blanks(cursor);
+        if (!at_end(cursor) && normalized(peek(cursor)) == normalized(mode->excluded_first))
+            return match_result::none;
+    }
+    if (!match_literal(cursor, mode->prefix))
+        return match_result::none;
+    if (mode->slot1 != param_kind::none && !read_operand(cursor, op1, ctx, cache))
+        return match_result::none;
+    if (mode->slot2 != param_kind::none) {
+        skip_blanks(cursor);
+        if (peek(cursor) == ',')
+            ++cursor.pos;
+        if (!read_operand(cursor, op2, ctx, cache))
+            return match_result::none;
+    }
+    if (!match_literal(cursor, mode->suffix))
+        return match_result::none;
+    skip_blanks(cursor);
+    const match_result result = first_slot_result(mode->slot1, op1, at_end(cursor), ctx.widths);
+    if (mode->slot2 == param_kind::none)
+        return result;
+    return combine_second(result, width_test(op2, mode->slot2));
+}
+
 } // namespace
 
 match_result width_test(const operand& op, param_kind width)
@@ -95,32 +146,13 @@ match_result width_test(const operand& op, param_kind width)
 match_result match_mode(statement_cursor& cursor, std::size_t mode_index, operand& op1, operand& op2,
                         assembler_context& ctx)
 {
-    const addressing_mode* mode = find_mode(mode_index);
-    if (!mode)
-        return match_result::none;
-    if (mode->excluded_first != 0) {
-        skip_blanks(cursor);
-        if (!at_end(cursor) && normalized(peek(cursor)) == normalized(mode->excluded_first))
-            return match_result::none;
-    }
-    if (!match_literal(cursor, mode->prefix))
-        return match_result::none;
-    if (mode->slot1 != param_kind::none && !parse_operand(cursor, op1, ctx.anon))
-        return match_result::none;
-    if (mode->slot2 != param_kind::none) {
-        skip_blanks(cursor);
-        if (peek(cursor) == ',')
-            ++cursor.pos;
-        if (!parse_operand(cursor, op2, ctx.anon))
-            return match_result::none;
-    }
-    if (!match_literal(cursor, mode->suffix))
-        return match_result::none;
-    skip_blanks(cursor);
-    const match_result result = first_slot_result(mode->slot1, op1, at_end(cursor), ctx.widths);
-    if (mode->slot2 == param_kind::none)
-        return result;
-    return combine_second(result, width_test(op2, mode->slot2));
+    return match_with(cursor, mode_index, op1, op2, ctx, nullptr);
+}
+
+match_result match_mode(statement_cursor& cursor, std::size_t mode_index, operand& op1, operand& op2,
+                        assembler_context& ctx, operand_cache& cache)
+{
+    return match_with(cursor, mode_index, op1, op2, ctx, &cache);
 }
 
 } // namespace kestrel

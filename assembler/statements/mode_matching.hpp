@@ -6,6 +6,7 @@
 #include "assembler/expr/statement_cursor.hpp"
 #include "assembler/statements/opcode_table.hpp"
 
+#include <array>
 #include <cstddef>
 
 namespace kestrel {
@@ -25,9 +26,26 @@ inline constexpr match_result size_unknown = match_result::possible;
 // Label values are never looked at: an expression naming a label is not constant.
 match_result width_test(const operand& op, param_kind width);
 
+// Operands already read while one statement's modes are tried, by the position where
+// reading started. Reading is deterministic for a position (a reference to an anonymous
+// label names the same label every time), so each position is read once per statement.
+struct operand_cache {
+    struct entry {
+        std::size_t start = 0;
+        std::size_t end = 0;
+        bool read = false;
+        operand value;
+    };
+    std::array<entry, 4> entries;
+    std::size_t count = 0;
+};
+
 // Tries mode `mode_index` on the text at the cursor, filling the operands it reads.
 // The cursor is left wherever matching stopped; the caller restores it.
 match_result match_mode(statement_cursor& cursor, std::size_t mode_index, operand& op1, operand& op2,
                         assembler_context& ctx);
+// The same, reusing and filling `cache` (one cache per statement and cursor).
+match_result match_mode(statement_cursor& cursor, std::size_t mode_index, operand& op1, operand& op2,
+                        assembler_context& ctx, operand_cache& cache);
 
 } // namespace kestrel

@@ -1,16 +1,59 @@
 #include "assembler/statements/opcode_table.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace kestrel {
 
+namespace {
+
+// Every name of the table fits in 8 bytes; packed big-endian (first byte highest) into
+// an integer, the keys sort exactly like the names, so the search compares integers.
+constexpr std::size_t KEY_BYTES = 8;
+
+constexpr std::uint64_t name_key(std::string_view name)
+{
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < KEY_BYTES; ++i)
+        key = key << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+    return key;
+}
+
+constexpr std::array<std::uint64_t, opcode_count> make_keys()
+{
+    std::array<std::uint64_t, opcode_count> keys{};
+    for (std::size_t i = 0; i < opcode_count; ++i)
+        keys[i] = name_key(opcode_table[i].name);
+    return keys;
+}
+
+constexpr std::array<std::uint64_t, opcode_count> opcode_keys = make_keys();
+
+constexpr bool keys_sorted_and_names_short()
+{
+    for (std::size_t i = 0; i < opcode_count; ++i) {
+        if (opcode_table[i].name.empty() || opcode_table[i].name.size() > KEY_BYTES)
+            return false;
+        if (i > 0 && !(opcode_keys[i - 1] < opcode_keys[i]))
+            return false;
+    }
+    return true;
+}
+
+static_assert(keys_sorted_and_names_short(), "opcode names must be 1 to 8 bytes, and keys must sort like names");
+
+} // namespace
+
 const opcode_row* find_opcode(std::string_view name)
 {
-    auto found = std::lower_bound(opcode_table.begin(), opcode_table.end(), name,
-                                  [](const opcode_row& row, std::string_view key) { return row.name < key; });
-    if (found == opcode_table.end() || found->name != name)
+    // A name of NUL bytes would pack like a shorter one; no name of the table has them.
+    if (name.empty() || name.size() > KEY_BYTES || name.find('\0') != std::string_view::npos)
         return nullptr;
-    return &*found;
+    const std::uint64_t key = name_key(name);
+    const auto found = std::lower_bound(opcode_keys.begin(), opcode_keys.end(), key);
+    if (found == opcode_keys.end() || *found != key)
+        return nullptr;
+    return &opcode_table[static_cast<std::size_t>(found - opcode_keys.begin())];
 }
 
 std::size_t column_count(const opcode_row& row)

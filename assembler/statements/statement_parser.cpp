@@ -13,7 +13,10 @@
 #include "assembler/statements/opcode_table.hpp"
 #include "assembler/statements/statement_words.hpp"
 
+#include <algorithm>
+#include <array>
 #include <string>
+#include <vector>
 
 namespace kestrel {
 
@@ -43,36 +46,83 @@ bool opcode_byte(std::string_view code, std::uint8_t& byte)
     return true;
 }
 
+// An opcode column whose mode matched. Only the chosen one becomes a candidate, so
+// the columns that lose cost no allocation.
+struct column_match {
+    std::uint8_t opcode = 0;
+    std::size_t column = 0;
+    match_result match = match_result::none;
+    operand op1;
+    operand op2;
+};
+
+// The matched columns of one statement. One operand text fits only a few modes of a
+// row (three at most in the table), so they live inline; any beyond that spill over.
+class column_matches {
+public:
+    std::size_t size() const { return count_; }
+    column_match& operator[](std::size_t i) { return i < INLINE ? inline_[i] : spill_[i - INLINE]; }
+    // The slot the next try fills; it counts only after keep().
+    column_match& trial()
+    {
+        if (count_ >= INLINE && spill_.size() <= count_ - INLINE)
+            spill_.emplace_back();
+        column_match& slot = (*this)[count_];
+        slot.op1 = operand{};
+        slot.op2 = operand{};
+        return slot;
+    }
+    void keep() { ++count_; }
+
+private:
+    static constexpr std::size_t INLINE = 4;
+    std::array<column_match, INLINE> inline_;
+    std::vector<column_match> spill_;
+    std::size_t count_ = 0;
+};
+
 // Tries every column of the row on the text after the word: opcode columns collect
 // candidates, directive columns act at once. Then one candidate is emitted.
 void assemble_row(statement_cursor& cursor, object& obj, const opcode_row& row, std::string_view word)
 {
     const std::size_t operands = cursor.pos;
-    candidate_list candidates;
+    column_matches matches;
+    candidate_list candidates; // the directives' candidates (the .nop filler)
+    operand_cache cache;
     bool matched = false;
-    const std::size_t columns = column_count(row);
+    const std::size_t columns = std::min(column_count(row), mode_count);
     for (std::size_t column = 0; column < columns; ++column) {
-        const std::string_view code = column_code(row, column);
-        if (code == "--")
+        // Codes are 2 characters, each followed by a "'" separator.
+        const std::string_view code(row.columns.data() + 3 * column, 2);
+        if (code[0] == '-')
             continue;
-        operand op1;
-        operand op2;
+        column_match& slot = matches.trial();
         cursor.pos = operands;
-        const match_result match = match_mode(cursor, column, op1, op2, obj.ctx);
+        slot.match = match_mode(cursor, column, slot.op1, slot.op2, obj.ctx, cache);
         cursor.pos = operands;
-        if (match == match_result::none)
+        if (slot.match == match_result::none)
             continue;
         matched = true;
-        std::uint8_t opcode = 0;
-        if (opcode_byte(code, opcode)) {
-            add_opcode_candidate(candidates, opcode, mode_table[column], op1, op2, match, obj.ctx.widths);
+        if (opcode_byte(code, slot.opcode)) {
+            slot.column = column;
+            matches.keep();
         } else {
-            directive_call call{obj, column, op1, match, candidates};
+            directive_call call{obj, column, slot.op1, slot.match, candidates};
             perform_directive(code, call);
         }
     }
     if (refused_for_depth(cursor, operands, obj))
         return;
+    if (matches.size() > 0) {
+        const width_flags& widths = obj.ctx.widths;
+        const std::size_t best = choose_by_shape(matches.size(), [&](std::size_t i) {
+            return column_shape(mode_table[matches[i].column], matches[i].match, widths);
+        });
+        column_match& m = matches[best];
+        candidate chosen = opcode_candidate(m.opcode, mode_table[m.column], m.op1, m.op2, m.match, widths);
+        emit_chosen(obj, chosen);
+        return;
+    }
     if (!matched) {
         const std::string_view rest = remaining(cursor);
         report_error(obj.ctx.diag, "Error: '%.*s' is invalid parameter for '%.*s' in current context (%u choices).\n",

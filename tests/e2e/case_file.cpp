@@ -84,11 +84,11 @@ directive split_directive(std::string body)
     return d;
 }
 
-void add_hex(std::string& target, const std::string& text, case_spec& spec, const std::string& line)
+void add_hex(std::string& target, const std::string& text, case_plan& plan, const std::string& line)
 {
     std::string bytes;
     if (!parse_hex(text, bytes))
-        spec.problems.push_back("bad hex bytes in: " + line);
+        plan.problems.push_back("bad hex bytes in: " + line);
     target += bytes;
 }
 
@@ -105,60 +105,60 @@ bool parse_number(const std::string& text, std::size_t& value)
     return true;
 }
 
-void apply_directive(case_spec& spec, const directive& d, const std::string& line, const case_paths& paths)
+void apply_directive(case_plan& plan, const directive& d, const std::string& line, const case_paths& paths)
 {
     const std::string& k = d.key;
     if (k == "args") {
         for (auto& word : split_args(d.value, paths))
-            spec.args.push_back(word);
+            plan.args.push_back(word);
     } else if (k == "program") {
-        spec.program = d.value;
+        plan.program = d.value;
     } else if (k == "exit") {
         std::size_t n = 0;
         if (!parse_number(d.value, n))
-            spec.problems.push_back("bad exit status in: " + line);
-        spec.exit_status = static_cast<int>(n);
+            plan.problems.push_back("bad exit status in: " + line);
+        plan.exit_status = static_cast<int>(n);
     } else if (k == "stderr") {
-        spec.stderr_lines.push_back(unescape(substitute(d.value, paths)));
+        plan.stderr_lines.push_back(unescape(substitute(d.value, paths)));
     } else if (k == "stderr-any") {
-        spec.stderr_any = true;
+        plan.stderr_any = true;
     } else if (k == "stdout") {
-        spec.stdout_lines.push_back(unescape(substitute(d.value, paths)));
+        plan.stdout_lines.push_back(unescape(substitute(d.value, paths)));
     } else if (k == "stdout-any") {
-        spec.stdout_any = true;
+        plan.stdout_any = true;
     } else if (k == "stdout-hex") {
-        if (!spec.stdout_bytes)
-            spec.stdout_bytes.emplace();
-        add_hex(*spec.stdout_bytes, d.value, spec, line);
+        if (!plan.stdout_bytes)
+            plan.stdout_bytes.emplace();
+        add_hex(*plan.stdout_bytes, d.value, plan, line);
     } else if (k == "stdin") {
-        spec.stdin_text += unescape(d.value) + "\n";
+        plan.stdin_text += unescape(d.value) + "\n";
     } else if (k == "env") {
-        spec.env.push_back(substitute(d.value, paths));
+        plan.env.push_back(substitute(d.value, paths));
     } else if (k == "out-hex") {
-        if (!spec.out_bytes)
-            spec.out_bytes.emplace();
-        add_hex(*spec.out_bytes, d.value, spec, line);
+        if (!plan.out_bytes)
+            plan.out_bytes.emplace();
+        add_hex(*plan.out_bytes, d.value, plan, line);
     } else if (k == "out-size") {
         std::size_t n = 0;
         if (!parse_number(d.value, n))
-            spec.problems.push_back("bad size in: " + line);
-        spec.out_size = n;
+            plan.problems.push_back("bad size in: " + line);
+        plan.out_size = n;
     } else if (k == "out-at") {
         byte_check check;
         if (!parse_number(d.qualifier, check.offset))
-            spec.problems.push_back("bad offset in: " + line);
-        add_hex(check.bytes, d.value, spec, line);
-        spec.out_at.push_back(check);
+            plan.problems.push_back("bad offset in: " + line);
+        add_hex(check.bytes, d.value, plan, line);
+        plan.out_at.push_back(check);
     } else if (k == "out" && d.value == "absent") {
-        spec.out_absent = true;
+        plan.out_absent = true;
     } else if (k == "out" && d.value == "empty") {
-        spec.out_empty = true;
+        plan.out_empty = true;
     } else if (k == "file" && !d.qualifier.empty()) {
-        spec.files[d.qualifier] += unescape(substitute(d.value, paths)) + "\n";
+        plan.files[d.qualifier] += unescape(substitute(d.value, paths)) + "\n";
     } else if (k == "file-hex" && !d.qualifier.empty()) {
-        add_hex(spec.files[d.qualifier], d.value, spec, line);
+        add_hex(plan.files[d.qualifier], d.value, plan, line);
     } else {
-        spec.problems.push_back("unknown directive: " + line);
+        plan.problems.push_back("unknown directive: " + line);
     }
 }
 
@@ -204,16 +204,16 @@ bool parse_hex(const std::string& text, std::string& bytes)
     return high < 0;
 }
 
-case_spec parse_case(const std::string& text, const case_paths& paths)
+case_plan parse_case(const std::string& text, const case_paths& paths)
 {
-    case_spec spec;
+    case_plan plan;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
         if (line.rfind(";!", 0) != 0)
             continue;
-        apply_directive(spec, split_directive(line.substr(2)), line, paths);
+        apply_directive(plan, split_directive(line.substr(2)), line, paths);
     }
-    return spec;
+    return plan;
 }
 
 } // namespace kestrel::e2e

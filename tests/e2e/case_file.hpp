@@ -14,7 +14,7 @@ struct byte_check {
     std::string bytes;
 };
 
-struct case_spec {
+struct case_plan {
     std::string program = "kestrel";
     std::vector<std::string> args;      // after substitution
     std::vector<std::string> env;       // NAME=VALUE, after substitution
@@ -41,7 +41,7 @@ struct case_paths {
 };
 
 // Reads the ";!" directives of `text`, substituting the paths.
-case_spec parse_case(const std::string& text, const case_paths& paths);
+case_plan parse_case(const std::string& text, const case_paths& paths);
 
 // Expected-text escapes: "\xNN" a byte, "\\" a backslash; anything else stays as written.
 std::string unescape(const std::string& text);

@@ -77,29 +77,29 @@ void expect_same(const std::string& what, const std::string& difference)
         ADD_FAILURE() << what << ": " << difference;
 }
 
-void check_output_file(const case_spec& spec, const fs::path& out)
+void check_output_file(const case_plan& plan, const fs::path& out)
 {
     std::error_code ec;
     const bool exists = fs::exists(out, ec);
-    if (spec.out_absent) {
+    if (plan.out_absent) {
         EXPECT_FALSE(exists) << "the output file should not exist";
         return;
     }
-    const bool wanted = spec.out_empty || spec.out_bytes || spec.out_size || !spec.out_at.empty();
+    const bool wanted = plan.out_empty || plan.out_bytes || plan.out_size || !plan.out_at.empty();
     if (!wanted)
         return;
     ASSERT_TRUE(exists) << "the output file was not written";
     const std::string bytes = read_file(out);
-    if (spec.out_empty) {
+    if (plan.out_empty) {
         expect_same("the output file should be empty", diff_bytes("", bytes));
     }
-    if (spec.out_bytes) {
-        expect_same("output file", diff_bytes(*spec.out_bytes, bytes));
+    if (plan.out_bytes) {
+        expect_same("output file", diff_bytes(*plan.out_bytes, bytes));
     }
-    if (spec.out_size) {
-        EXPECT_EQ(bytes.size(), *spec.out_size) << "size of the output file";
+    if (plan.out_size) {
+        EXPECT_EQ(bytes.size(), *plan.out_size) << "size of the output file";
     }
-    for (const auto& check : spec.out_at) {
+    for (const auto& check : plan.out_at) {
         const std::string got = check.offset < bytes.size() ? bytes.substr(check.offset, check.bytes.size()) : "";
         expect_same("output file at offset " + std::to_string(check.offset), diff_bytes(check.bytes, got));
     }
@@ -122,18 +122,18 @@ TEST_P(e2e, run)
     const fs::path run_dir = scratch.root / "run";
     fs::create_directory(run_dir);
 
-    const case_spec spec = parse_case(read_file(source), {source.string(), run_dir.string()});
-    for (const auto& problem : spec.problems)
+    const case_plan plan = parse_case(read_file(source), {source.string(), run_dir.string()});
+    for (const auto& problem : plan.problems)
         ADD_FAILURE() << GetParam() << ": " << problem;
-    for (const auto& [name, bytes] : spec.files)
+    for (const auto& [name, bytes] : plan.files)
         write_file(run_dir / name, bytes);
-    write_file(scratch.root / "stdin", spec.stdin_text);
+    write_file(scratch.root / "stdin", plan.stdin_text);
 
     run_request request;
-    request.executable = (fs::path(KESTREL_PROGRAM_DIR) / spec.program).string();
-    request.argv.push_back(spec.program);
-    request.argv.insert(request.argv.end(), spec.args.begin(), spec.args.end());
-    request.env_overrides = spec.env;
+    request.executable = (fs::path(KESTREL_PROGRAM_DIR) / plan.program).string();
+    request.argv.push_back(plan.program);
+    request.argv.insert(request.argv.end(), plan.args.begin(), plan.args.end());
+    request.env_overrides = plan.env;
     request.work_dir = run_dir.string();
     request.stdin_path = (scratch.root / "stdin").string();
     request.stdout_path = (scratch.root / "stdout").string();
@@ -146,14 +146,14 @@ TEST_P(e2e, run)
     const std::string err = read_file(request.stderr_path);
     ASSERT_TRUE(result.exited) << "the program was killed by signal " << result.status << "\nstderr:\n" << err;
 
-    EXPECT_EQ(result.status, spec.exit_status) << "exit status; stderr:\n" << err;
-    check_stream("standard error", spec.stderr_lines, spec.stderr_any, err);
-    if (spec.stdout_bytes) {
-        expect_same("standard output", diff_bytes(*spec.stdout_bytes, out));
+    EXPECT_EQ(result.status, plan.exit_status) << "exit status; stderr:\n" << err;
+    check_stream("standard error", plan.stderr_lines, plan.stderr_any, err);
+    if (plan.stdout_bytes) {
+        expect_same("standard output", diff_bytes(*plan.stdout_bytes, out));
     } else {
-        check_stream("standard output", spec.stdout_lines, spec.stdout_any, out);
+        check_stream("standard output", plan.stdout_lines, plan.stdout_any, out);
     }
-    check_output_file(spec, run_dir / "out");
+    check_output_file(plan, run_dir / "out");
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(e2e);

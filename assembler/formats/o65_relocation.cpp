@@ -1,0 +1,94 @@
+#include "assembler/formats/o65_relocation.hpp"
+
+#include "assembler/formats/byte_sink.hpp"
+
+namespace kestrel {
+
+namespace {
+
+struct class_encoding {
+    std::uint8_t bits;
+    std::uint8_t kept_width;
+};
+
+// Indexed by reloc_class: word, low, high, seg, long.
+constexpr std::array<class_encoding, reloc_class_count> class_encodings{{
+    {0x80, 0},
+    {0x20, 0},
+    {0x40, 1},
+    {0xA0, 2},
+    {0xC0, 0},
+}};
+
+constexpr std::uint64_t OFFSET_STEP = 254;
+constexpr std::uint8_t OFFSET_CONTINUES = 255;
+
+relocation_entry make_entry(reloc_class cls, std::uint8_t segment_number, std::uint16_t kept_low)
+{
+    const class_encoding& encoding = class_encodings[static_cast<std::size_t>(cls)];
+    relocation_entry entry;
+    entry.type = static_cast<std::uint8_t>(encoding.bits | segment_number);
+    entry.kept_width = encoding.kept_width;
+    entry.kept_low = encoding.kept_width == 1 ? static_cast<std::uint8_t>(kept_low) : kept_low;
+    return entry;
+}
+
+void write_entry(const relocation_entry& entry, std::FILE* out)
+{
+    put_byte(out, entry.type);
+    if (entry.external)
+        put_little_endian(out, entry.index, 2);
+    put_little_endian(out, entry.kept_low, entry.kept_width);
+}
+
+} // namespace
+
+relocation_table build_relocation_table(const segment& seg, const undefined_list& names)
+{
+    relocation_table table;
+    for (reloc_class cls : collection_order)
+        for (const fixup_entry& fix : seg.fixup_tables[static_cast<std::size_t>(cls)])
+            table[fix.address] = make_entry(cls, static_cast<std::uint8_t>(fix.target), fix.kept_low);
+    for (reloc_class cls : collection_order) {
+        for (const extern_entry& ext : seg.extern_tables[static_cast<std::size_t>(cls)]) {
+            const auto found = names.index.find(ext.name);
+            if (found == names.index.end() || found->second > MAX_RELOCATION_INDEX)
+                continue;
+            relocation_entry entry = make_entry(cls, 0, ext.kept_low);
+            entry.external = true;
+            entry.index = static_cast<std::uint16_t>(found->second);
+            table[ext.address] = entry;
+        }
+    }
+    return table;
+}
+
+void write_relocation_offset(std::FILE* out, std::uint64_t distance)
+{
+    if (distance > OFFSET_STEP) {
+        const std::uint64_t steps = (distance - 1) / OFFSET_STEP;
+        put_repeated(out, OFFSET_CONTINUES, steps);
+        distance -= steps * OFFSET_STEP;
+    }
+    put_byte(out, static_cast<std::uint8_t>(distance));
+}
+
+void write_relocation_table(diagnostics& diag, const relocation_table& table, std::FILE* out)
+{
+    std::int64_t previous = -1;
+    for (const auto& [address, entry] : table) {
+        const auto distance = static_cast<std::uint64_t>(std::int64_t{address} - previous);
+        // A reader that keeps the distance in a signed 32-bit number sees it as not positive.
+        // The true distance is written all the same: it never puts a 0 inside the table and
+        // gives the right address to a reader that adds the steps up modulo 2^32.
+        const auto as_signed = static_cast<std::int32_t>(static_cast<std::uint32_t>(distance));
+        if (as_signed <= 0)
+            report_error(diag, "Eep, diff=%d\n", as_signed);
+        write_relocation_offset(out, distance);
+        write_entry(entry, out);
+        previous = address;
+    }
+    put_byte(out, 0);
+}
+
+} // namespace kestrel

@@ -1,0 +1,72 @@
+// Helpers for the expression tests: parsing from text, and an object whose
+// diagnostics are written to a temporary file that the test reads back.
+#pragma once
+
+#include "assembler/driver/assembler_context.hpp"
+#include "assembler/expr/parser.hpp"
+#include "assembler/object/labels.hpp"
+#include "assembler/object/object.hpp"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace kestrel::testing {
+
+struct parse_result {
+    bool ok = false;
+    std::string printed; // printed form of the tree, "(nil)" without one
+    std::size_t pos = 0; // cursor position afterwards
+    bool too_deep = false;
+};
+
+// parse_expression at level 0, unsimplified.
+inline parse_result parse_raw(std::string_view text, generated_labels& anon)
+{
+    statement_cursor cursor = make_cursor(text);
+    node_ptr tree = parse_expression(cursor, anon, 0, 0);
+    return {tree != nullptr, tree ? tree->dump() : "(nil)", cursor.pos, cursor.nesting_too_deep};
+}
+
+// parse_operand: prefix, simplified tree.
+inline parse_result parse_text(std::string_view text, generated_labels& anon, operand* out = nullptr)
+{
+    statement_cursor cursor = make_cursor(text);
+    operand op;
+    const bool ok = parse_operand(cursor, op, anon);
+    if (out)
+        *out = op;
+    return {ok, operand_text(op), cursor.pos, cursor.nesting_too_deep};
+}
+
+struct object_fixture {
+    assembler_context ctx;
+    object obj{ctx};
+    std::FILE* messages = std::tmpfile();
+
+    object_fixture()
+    {
+        ctx.diag.stream = messages;
+        start_pass(obj);
+        open_scope(obj);
+    }
+    ~object_fixture() { std::fclose(messages); }
+    object_fixture(const object_fixture&) = delete;
+    object_fixture& operator=(const object_fixture&) = delete;
+
+    // Everything reported so far, and forget it.
+    std::string take_messages()
+    {
+        std::fflush(messages);
+        std::rewind(messages);
+        std::string text;
+        for (int c; (c = std::fgetc(messages)) != EOF;)
+            text += static_cast<char>(c);
+        std::fclose(messages);
+        messages = std::tmpfile();
+        ctx.diag.stream = messages;
+        return text;
+    }
+};
+
+} // namespace kestrel::testing
