@@ -8,6 +8,7 @@
 #include <cstring>
 #include <getopt.h>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace kestrel {
 
@@ -89,12 +90,54 @@ bool select_submethod(assembler_context& ctx, const char* name)
     return false;
 }
 
+bool names_standard_input(const std::string& name)
+{
+    return name.empty() || name == "-";
+}
+
+// The non-option arguments, found by a silent first scan of the command line, so that
+// an output file can be checked against the inputs before opening it truncates it.
+// The scan permutes a copy of the argument pointers, never the real ones.
+std::vector<std::string> scan_inputs(int argc, char** argv)
+{
+    std::vector<char*> copy(argv, argv + argc);
+    copy.push_back(nullptr);
+    optind = 0;
+    opterr = 0;
+    while (getopt_long(argc, copy.data(), short_options, long_options.data(), nullptr) != -1) {
+    }
+    std::vector<std::string> inputs;
+    for (int i = optind; i < argc; ++i)
+        inputs.emplace_back(copy[i]);
+    return inputs;
+}
+
+bool is_one_of_the_inputs(const char* name, const std::vector<std::string>& inputs)
+{
+    struct stat output_file;
+    if (::stat(name, &output_file) != 0)
+        return false;
+    for (const std::string& input : inputs) {
+        struct stat input_file;
+        if (!names_standard_input(input) && ::stat(input.c_str(), &input_file) == 0 &&
+            input_file.st_dev == output_file.st_dev && input_file.st_ino == output_file.st_ino)
+            return true;
+    }
+    return false;
+}
+
 // "-" keeps the current output; any other name replaces it, leaving the earlier file on disk.
-bool select_output(assembler_context& ctx, output_target& output, const char* name)
+// A name that is also an input is refused: opening it for writing would empty the source.
+bool select_output(assembler_context& ctx, output_target& output, const char* name,
+                   const std::vector<std::string>& inputs)
 {
     output.name = name;
     if (std::strcmp(name, "-") == 0)
         return true;
+    if (is_one_of_the_inputs(name, inputs)) {
+        report_error(ctx.diag, "Error: Output file '%s' is also an input file\n", name);
+        return false;
+    }
     if (output.file) {
         std::fclose(output.file);
         output.file = nullptr;
@@ -113,6 +156,7 @@ bool select_output(assembler_context& ctx, output_target& output, const char* na
 
 parse_outcome parse_command_line(int argc, char** argv, assembler_context& ctx, command_line& cl)
 {
+    const std::vector<std::string> inputs = scan_inputs(argc, argv);
     optind = 0; // a full restart of the parser, so a run can follow another in one process
     opterr = 1;
     run_settings& settings = ctx.settings;
@@ -124,7 +168,7 @@ parse_outcome parse_command_line(int argc, char** argv, assembler_context& ctx, 
         case 'h': print_help(stdout, argv[0]); return parse_outcome::finished;
         case 'V': print_version(stdout, argv[0]); return parse_outcome::finished;
         case 'o':
-            if (!select_output(ctx, cl.output, optarg))
+            if (!select_output(ctx, cl.output, optarg, inputs))
                 return parse_outcome::failed_at_once;
             break;
         case 'E': settings.preprocess_only = true; break;
