@@ -4,6 +4,7 @@
 
 #include "assembler/object/object.hpp"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
