@@ -2,6 +2,7 @@
 // diagnostics are written to a temporary file that the test reads back.
 #pragma once
 
+#include "tests/support/stream_text.hpp"
 #include "assembler/driver/assembler_context.hpp"
 #include "assembler/expr/parser.hpp"
 #include "assembler/object/labels.hpp"
@@ -57,11 +58,7 @@ struct object_fixture {
     // Everything reported so far, and forget it.
     std::string take_messages()
     {
-        std::fflush(messages);
-        std::rewind(messages);
-        std::string text;
-        for (int c; (c = std::fgetc(messages)) != EOF;)
-            text += static_cast<char>(c);
+        std::string text = testing::stream_text(messages);
         std::fclose(messages);
         messages = std::tmpfile();
         ctx.diag.stream = messages;

@@ -1,3 +1,4 @@
+#include "tests/support/stream_text.hpp"
 #include "assembler/statements/candidates.hpp"
 
 #include "assembler/driver/assembler_context.hpp"
@@ -58,11 +59,7 @@ struct captured_diagnostics {
     ~captured_diagnostics() { std::fclose(ctx.diag.stream); }
     std::string text()
     {
-        std::fflush(ctx.diag.stream);
-        std::rewind(ctx.diag.stream);
-        std::string result;
-        for (int c; (c = std::fgetc(ctx.diag.stream)) != EOF;)
-            result += static_cast<char>(c);
+        std::string result = testing::stream_text(ctx.diag.stream);
         return result;
     }
 };

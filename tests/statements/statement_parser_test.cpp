@@ -1,3 +1,4 @@
+#include "tests/support/stream_text.hpp"
 #include "assembler/statements/statement_parser.hpp"
 
 #include "assembler/driver/assembler_context.hpp"
@@ -36,11 +37,7 @@ struct statement_fixture : ::testing::Test {
 
     std::string messages()
     {
-        std::fflush(ctx.diag.stream);
-        std::rewind(ctx.diag.stream);
-        std::string result;
-        for (int c; (c = std::fgetc(ctx.diag.stream)) != EOF;)
-            result += static_cast<char>(c);
+        std::string result = testing::stream_text(ctx.diag.stream);
         return result;
     }
 };
