@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <vector>
 
 namespace kestrel {
 
@@ -14,5 +15,25 @@ inline constexpr std::size_t LINE_BUFFER_SIZE = 16384;
 // Reads up to `capacity` - 1 characters, stopping after a line feed; the buffer is
 // zero-terminated. Returns the number of characters read, 0 at the end of the stream.
 std::size_t read_piece(std::FILE* stream, char* buffer, std::size_t capacity);
+
+// Hands out the same pieces as read_piece with a buffer of LINE_BUFFER_SIZE, but reads
+// the stream in large blocks and finds line ends with memchr.
+struct piece_reader {
+    std::FILE* stream = nullptr;
+    std::vector<char> block;
+    std::size_t begin = 0; // first byte not handed out yet
+    std::size_t end = 0;   // one past the last byte read
+    bool drained = false;  // the stream has reported its end (or an error)
+};
+
+piece_reader make_piece_reader(std::FILE* stream);
+
+// Points `piece` at the next piece and returns its length, 0 at the end of the stream.
+// The piece may be changed in place and stays valid until the next call.
+std::size_t next_piece(piece_reader& reader, char*& piece);
+
+// Every byte the reader has not handed out yet, refilled block by block: points `data`
+// at the next block and returns its length, 0 at the end of the stream.
+std::size_t next_block(piece_reader& reader, char*& data);
 
 } // namespace kestrel

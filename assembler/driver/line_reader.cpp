@@ -1,40 +1,54 @@
 #include "assembler/driver/line_reader.hpp"
 
 #include "assembler/driver/line_pieces.hpp"
+#include "assembler/driver/source_transforms.hpp"
 #include "assembler/driver/statement_splitter.hpp"
 #include "assembler/object/labels.hpp"
 #include "assembler/object/object.hpp"
 #include "assembler/statements/generated_labels.hpp"
 #include "assembler/statements/statement_parser.hpp"
 
-#include <string>
-#include <vector>
-
 namespace kestrel {
 
-void read_source(std::FILE* stream, object& obj)
+namespace {
+
+void read_pieces(std::FILE* stream, object& obj, bool turn_back)
 {
-    if (!stream)
-        return;
     open_scope(obj);
     select_segment(obj, segment_id::text);
-    std::vector<char> buffer(LINE_BUFFER_SIZE);
-    while (const std::size_t length = read_piece(stream, buffer.data(), buffer.size())) {
+    piece_reader reader = make_piece_reader(stream);
+    char* piece = nullptr;
+    while (const std::size_t length = next_piece(reader, piece)) {
+        if (turn_back)
+            transform_inbound(piece, length);
         // Lines starting with "#" are the preprocessor's file and line markers.
-        if (buffer[0] == '#')
+        if (piece[0] == '#')
             continue;
-        split_statements(std::string_view(buffer.data(), length), obj);
+        split_statements(std::string_view(piece, length), obj);
     }
     close_scope(obj);
     end_of_input_file(obj);
 }
 
+} // namespace
+
+void read_source(std::FILE* stream, object& obj)
+{
+    if (stream)
+        read_pieces(stream, obj, false);
+}
+
+void read_preprocessed(std::FILE* stream, object& obj)
+{
+    read_pieces(stream, obj, true);
+}
+
 void split_statements(std::string_view line, object& obj)
 {
+    // Statements are parsed straight from the line: nothing keeps a view of the text
+    // beyond the statement, and every name that is stored is copied.
     for_each_statement(line, [&obj](std::string_view text) {
-        // The parser gets its own copy of the statement's text.
-        const std::string copy(text);
-        statement_cursor cursor = make_cursor(copy);
+        statement_cursor cursor = make_cursor(text);
         assemble_statement(cursor, obj);
     });
 }

@@ -19,25 +19,33 @@ namespace kestrel {
 
 namespace {
 
-// The prelude, then the outbound form of every line of `input`.
+constexpr std::size_t OUTPUT_CHUNK = 1 << 16;
+
+// The prelude, then the outbound form of every line of `input`, written in large blocks.
 void write_preprocessor_input(std::FILE* input, std::FILE* destination)
 {
-    std::fwrite(prelude.data(), 1, prelude.size(), destination);
-    std::vector<char> buffer(LINE_BUFFER_SIZE);
-    std::string line;
-    while (const std::size_t length = read_piece(input, buffer.data(), buffer.size())) {
-        line.clear();
-        transform_outbound(std::string_view(buffer.data(), length), line);
-        std::fwrite(line.data(), 1, line.size(), destination);
+    std::string out(prelude);
+    out.reserve(OUTPUT_CHUNK + 2 * LINE_BUFFER_SIZE);
+    piece_reader reader = make_piece_reader(input);
+    char* piece = nullptr;
+    while (const std::size_t length = next_piece(reader, piece)) {
+        transform_outbound(std::string_view(piece, length), out);
+        if (out.size() >= OUTPUT_CHUNK) {
+            std::fwrite(out.data(), 1, out.size(), destination);
+            out.clear();
+        }
     }
+    std::fwrite(out.data(), 1, out.size(), destination);
 }
 
+// The inbound transform works byte by byte, so the text is copied block by block.
 void copy_back(std::FILE* preprocessed, std::FILE* destination)
 {
-    std::vector<char> buffer(LINE_BUFFER_SIZE);
-    while (const std::size_t length = read_piece(preprocessed, buffer.data(), buffer.size())) {
-        transform_inbound(buffer.data(), length);
-        std::fwrite(buffer.data(), 1, length, destination);
+    piece_reader reader = make_piece_reader(preprocessed);
+    char* block = nullptr;
+    while (const std::size_t length = next_block(reader, block)) {
+        transform_inbound(block, length);
+        std::fwrite(block, 1, length, destination);
     }
 }
 
@@ -96,14 +104,14 @@ void check_preprocessor_status(assembler_context& ctx, int status)
         report_text(ctx.diag, severity::error, "");
 }
 
-} // namespace
-
-void preprocess_source(assembler_context& ctx, std::FILE* input, std::FILE* destination)
+// Runs `input` through the preprocessor; returns its output rewound, or null when
+// there is none (the reason has been reported).
+std::FILE* preprocessed_text(assembler_context& ctx, std::FILE* input)
 {
     std::FILE* source = std::tmpfile();
     if (!source) {
         report_system_error(ctx.diag, severity::error, "Error: Unable to create a temp file");
-        return;
+        return nullptr;
     }
     write_preprocessor_input(input, source);
     std::rewind(source);
@@ -112,31 +120,37 @@ void preprocess_source(assembler_context& ctx, std::FILE* input, std::FILE* dest
     if (!preprocessed) {
         report_system_error(ctx.diag, severity::error, "Error: Unable to create a temp file");
         std::fclose(source);
-        return;
+        return nullptr;
     }
     int status = 0;
     if (run_preprocessor(ctx, source, preprocessed, status) == spawn_result::not_started) {
         report_system_error(ctx.diag, severity::error, "_spawnlp");
         std::fclose(preprocessed);
-        return;
+        return nullptr;
     }
     check_preprocessor_status(ctx, status);
     std::rewind(preprocessed);
-    copy_back(preprocessed, destination);
-    std::fclose(preprocessed);
+    return preprocessed;
 }
 
+} // namespace
+
+void preprocess_source(assembler_context& ctx, std::FILE* input, std::FILE* destination)
+{
+    if (std::FILE* preprocessed = preprocessed_text(ctx, input)) {
+        copy_back(preprocessed, destination);
+        std::fclose(preprocessed);
+    }
+}
+
+// The preprocessor's output is read once, turned back and cut into statements on the
+// way; a source whose preprocessing failed is read as an empty text.
 void assemble_source(std::FILE* input, object& obj)
 {
-    std::FILE* text = std::tmpfile();
-    if (!text) {
-        report_system_error(obj.ctx.diag, severity::error, "Error: Unable to create a temp file");
-        return;
-    }
-    preprocess_source(obj.ctx, input, text);
-    std::rewind(text);
-    read_source(text, obj);
-    std::fclose(text);
+    std::FILE* preprocessed = preprocessed_text(obj.ctx, input);
+    read_preprocessed(preprocessed, obj);
+    if (preprocessed)
+        std::fclose(preprocessed);
 }
 
 } // namespace kestrel

@@ -25,11 +25,15 @@ std::size_t directive_length(std::string_view rest)
 void transform_outbound(std::string_view line, std::string& out)
 {
     out.reserve(out.size() + line.size() + 16);
+    std::size_t copied = 0; // characters of `line` already handled
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
+        if (c != ';' && c != '#')
+            continue;
+        out.append(line.data() + copied, i - copied);
         if (c == ';') {
             out += "//";
-        } else if (c == '#') {
+        } else {
             const std::size_t word = directive_length(line.substr(i + 1));
             if (word == std::string_view::npos) {
                 out += ESCAPE_BYTE;
@@ -37,10 +41,10 @@ void transform_outbound(std::string_view line, std::string& out)
                 out.append(line.substr(i, word + 1));
                 i += word;
             }
-        } else {
-            out += c;
         }
+        copied = i + 1;
     }
+    out.append(line.data() + copied, line.size() - copied);
 }
 
 void transform_inbound(char* text, std::size_t length)

@@ -5,6 +5,8 @@
 #include "assembler/statements/generated_labels.hpp"
 #include "assembler/statements/opcode_table.hpp"
 
+#include <boost/make_shared.hpp>
+
 #include <array>
 #include <string_view>
 
@@ -214,6 +216,36 @@ parsed parse_level(parse_state& state, unsigned level, char excluded, unsigned d
     return result;
 }
 
+bool may_start_operator(char c)
+{
+    for (const binary_operator& op : operator_table)
+        if (op.text[0] == c)
+            return true;
+    return false;
+}
+
+// The common operand of one number or one name with no operator after it, built as its
+// shared tree at once. Gives false, with the cursor where it was, for anything else;
+// the full parser then reads it (to the same result, where this one succeeds).
+bool parse_single_token(statement_cursor& cursor, expr_ptr& tree)
+{
+    const std::size_t start = cursor.pos;
+    const token tok = scan_token(cursor);
+    const bool leaf = tok.kind == token_kind::number || (tok.kind == token_kind::name && !is_reserved_word(tok.text));
+    if (leaf) {
+        skip_blanks(cursor);
+        if (at_end(cursor) || !may_start_operator(peek(cursor))) {
+            if (tok.kind == token_kind::number)
+                tree = boost::make_shared<expr_number>(number_value(tok));
+            else
+                tree = boost::make_shared<expr_label>(std::string(tok.text));
+            return true;
+        }
+    }
+    cursor.pos = start;
+    return false;
+}
+
 } // namespace
 
 node_ptr parse_expression(statement_cursor& cursor, generated_labels& anon, unsigned level, char excluded)
@@ -235,6 +267,10 @@ bool parse_operand(statement_cursor& cursor, operand& result, generated_labels& 
     if (c == '<' || c == '>' || c == '!' || c == '@' || c == '^') {
         prefix = c;
         ++cursor.pos;
+    }
+    if (parse_single_token(cursor, result.tree)) {
+        result.prefix = prefix;
+        return true;
     }
     node_ptr tree = parse_expression(cursor, anon, 0, 0);
     if (tree)

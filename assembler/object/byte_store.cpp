@@ -24,6 +24,8 @@ byte_run_map::const_iterator run_covering(const byte_run_map& runs, std::uint32_
 // Appends every following run that touches `run` to it, so runs stay maximal.
 void merge_following(byte_run_map& runs, byte_run_map::iterator run)
 {
+    if (run == std::prev(runs.end()))
+        return; // the last run: nothing follows (the common case of a segment written in order)
     for (auto next = std::next(run); next != runs.end() && next->first == run_end(run); next = std::next(run)) {
         std::vector<std::uint8_t>& bytes = run->second;
         bytes.insert(bytes.end(), next->second.begin(), next->second.end());
@@ -33,28 +35,50 @@ void merge_following(byte_run_map& runs, byte_run_map::iterator run)
 
 } // namespace
 
+namespace {
+
+// Overwrites or appends when `run` covers `address` or ends right before it.
+bool store_in_run(byte_run_map& runs, byte_run_map::iterator run, std::uint32_t address, std::uint8_t value)
+{
+    if (address < run->first)
+        return false;
+    const std::uint64_t offset = address - run->first;
+    std::vector<std::uint8_t>& bytes = run->second;
+    if (offset < bytes.size()) {
+        bytes[offset] = value;
+        return true;
+    }
+    if (offset == bytes.size()) {
+        // Appending at the end of a run. std::vector grows geometrically, so a segment
+        // written front to back costs amortised O(1) per byte.
+        bytes.push_back(value);
+        merge_following(runs, run);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void store_byte(byte_store& store, std::uint32_t address, std::uint8_t value)
 {
     byte_run_map& runs = store.runs;
+    // Only runs after the one written are ever merged away, so the hint stays live.
+    if (store.hint.valid && store_in_run(runs, store.hint.run, address, value))
+        return;
     auto after = runs.upper_bound(address);
     if (after != runs.begin()) {
         auto run = std::prev(after);
-        const std::uint64_t offset = address - run->first;
-        std::vector<std::uint8_t>& bytes = run->second;
-        if (offset < bytes.size()) {
-            bytes[offset] = value;
-            return;
-        }
-        if (offset == bytes.size()) {
-            // The hot path: appending at the end of a run. std::vector grows geometrically,
-            // so a segment written front to back costs amortised O(1) per byte.
-            bytes.push_back(value);
-            merge_following(runs, run);
+        if (store_in_run(runs, run, address, value)) {
+            store.hint.run = run;
+            store.hint.valid = true;
             return;
         }
     }
     auto run = runs.emplace_hint(after, address, std::vector<std::uint8_t>{value});
     merge_following(runs, run);
+    store.hint.run = run;
+    store.hint.valid = true;
 }
 
 std::uint8_t read_byte(const byte_store& store, std::uint32_t address)

@@ -10,8 +10,26 @@ namespace kestrel {
 
 using byte_run_map = std::map<std::uint32_t, std::vector<std::uint8_t>>;
 
+// The run the last store went to, where the next store most likely goes. A copy of a
+// store starts without one, since the iterator belongs to the original's map.
+struct last_run_hint {
+    byte_run_map::iterator run{};
+    bool valid = false;
+
+    last_run_hint() = default;
+    last_run_hint(const last_run_hint&) noexcept {}
+    last_run_hint& operator=(const last_run_hint&) noexcept
+    {
+        valid = false;
+        return *this;
+    }
+};
+
+// `runs` may be read freely; every change to it goes through store_byte, which keeps
+// the hint pointing at a live run.
 struct byte_store {
     byte_run_map runs;
+    last_run_hint hint;
 };
 
 struct run_span {

@@ -68,16 +68,16 @@ void close_scope(object& obj)
 void define_label(object& obj, std::string name, std::uint32_t value)
 {
     const scope_key key = definition_key(obj, name);
-    if (obj.label_index.find(name) != obj.label_index.end()) {
+    const segment_id id = member_order[segment_slot(obj.current_segment)];
+    const auto [entry, added] = obj.label_index.try_emplace(name, label_location{id, key, value, false});
+    if (!added) {
         report_error(obj.ctx.diag, "Error: Label '%s' already defined\n", name.c_str());
         return;
     }
-    const segment_id id = member_order[segment_slot(obj.current_segment)];
     segment& seg = segment_of(obj, id);
     seg.unused_labels.insert(name);
-    seg.label_table[key][name] = value;
-    note_label_defined(obj.references, name);
-    obj.label_index.emplace(std::move(name), label_location{id, key});
+    seg.label_table[key].insert_or_assign(std::move(name), value);
+    note_label_defined(obj.references, entry->first);
 }
 
 void define_label_here(object& obj, std::string name)
@@ -90,15 +90,7 @@ label_lookup find_label(const object& obj, std::string_view name)
     auto found = obj.label_index.find(name);
     if (found == obj.label_index.end())
         return {};
-    const label_location& where = found->second;
-    const auto& table = segment_of(obj, where.segment).label_table;
-    const auto names = table.find(where.key);
-    if (names == table.end())
-        return {};
-    const auto label = names->second.find(found->first);
-    if (label == names->second.end())
-        return {};
-    return {true, where.segment, label->second};
+    return {true, found->second.segment, found->second.value};
 }
 
 void forget_label(object& obj, const std::string& name)

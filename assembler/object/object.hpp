@@ -94,9 +94,13 @@ struct name_hash {
 };
 
 // Where a defined name lives; names are unique over the whole object.
+// The value and the used mark repeat what the label table and `unused_labels` say, so
+// that a lookup takes one hash probe; `used` is set once the name has left `unused_labels`.
 struct label_location {
     segment_id segment = segment_id::text;
     scope_key key = 0;
+    std::uint32_t value = 0;
+    bool used = false;
 };
 
 struct object {

@@ -110,8 +110,13 @@ void try_dirty(object& obj, std::uint32_t closing_level, chosen_indices& chosen)
 void make_fixup(object& obj, segment& seg, std::uint32_t index)
 {
     external& ref = seg.externals[index];
-    const label_lookup label = find_label(obj, ref.name);
-    segment_of(obj, label.segment).unused_labels.erase(ref.name);
+    auto found = obj.label_index.find(ref.name);
+    label_location undefined; // chosen names are defined; this only keeps a slip harmless
+    label_location& label = found != obj.label_index.end() ? found->second : undefined;
+    if (!label.used) {
+        segment_of(obj, label.segment).unused_labels.erase(ref.name);
+        label.used = true;
+    }
     seg.fixups.push_back({ref.address, ref.type, ref.addend, label.segment, label.value});
     ref.resolved = true;
 }

@@ -95,6 +95,14 @@ void lengthen_branch(candidate& chosen, diagnostics& diag);
 // Emits the bytes of every item, recording a reference for every operand naming a label.
 void emit_candidate(object& obj, const candidate& chosen);
 
+// Emits one item of `size` bytes filled by `value`, exactly as emit_candidate does.
+void emit_operand(object& obj, unsigned size, const operand& value);
+
+// Emits what emit_candidate does for opcode_candidate(opcode, mode, op1, op2, ...),
+// without building the candidate. Used where no jump mark asks for a longer branch.
+void emit_opcode(object& obj, std::uint8_t opcode, const addressing_mode& mode, const operand& op1, const operand& op2,
+                 const width_flags& widths);
+
 // Lengthens the chosen candidate when its position is marked, then emits it.
 void emit_chosen(object& obj, candidate& chosen);
 

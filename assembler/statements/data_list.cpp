@@ -3,14 +3,20 @@
 #include "assembler/driver/assembler_context.hpp"
 #include "assembler/expr/parser.hpp"
 #include "assembler/object/object.hpp"
+#include "assembler/object/references.hpp"
 #include "assembler/statements/candidates.hpp"
 #include "assembler/statements/statement_words.hpp"
 
 #include <array>
+#include <vector>
 
 namespace kestrel {
 
 namespace {
+
+// Room for the items of most lists, so that a list rarely grows its storage; small
+// enough for the allocator's fast path.
+constexpr std::size_t LIKELY_LIST_SIZE = 16;
 
 struct data_word {
     std::string_view name;
@@ -41,9 +47,18 @@ char escaped(char c)
     }
 }
 
+// One item of a list: an operand of `size` bytes, or (without a tree) one character.
+struct data_piece {
+    unsigned size = 1;
+    operand value;
+    std::uint8_t character = 0;
+};
+
+using data_pieces = std::vector<data_piece>;
+
 // Every character of a quoted string becomes a one-byte item; an unclosed string runs
 // to the end of the statement.
-void read_string(statement_cursor& cursor, candidate& list)
+void read_string(statement_cursor& cursor, data_pieces& list)
 {
     ++cursor.pos; // the opening quote
     while (!at_end(cursor)) {
@@ -57,7 +72,38 @@ void read_string(statement_cursor& cursor, candidate& list)
             c = escaped(peek(cursor));
             ++cursor.pos;
         }
-        list.items.push_back(constant_item(static_cast<std::uint8_t>(c)));
+        list.push_back(data_piece{1, operand{}, static_cast<std::uint8_t>(c)});
+    }
+}
+
+// The list as one candidate; a character is a constant one-byte item.
+candidate candidate_of(const data_pieces& list)
+{
+    candidate c;
+    c.exact = true;
+    c.items.reserve(list.size());
+    for (const data_piece& piece : list)
+        c.items.push_back(piece.value.tree ? encoding_item{piece.size, piece.value} : constant_item(piece.character));
+    return c;
+}
+
+// Emits the list. Where a jump mark asks for a longer branch the candidate is built, so
+// that the mark is refused with its listing; elsewhere the items go out one by one.
+void emit_list(object& obj, const data_pieces& list)
+{
+    if (list.empty())
+        return; // an empty candidate emits nothing
+    if (has_jump_mark(obj)) {
+        candidate_list candidates;
+        candidates.push_back(candidate_of(list));
+        emit_best_candidate(obj, candidates);
+        return;
+    }
+    for (const data_piece& piece : list) {
+        if (piece.value.tree)
+            emit_operand(obj, piece.size, piece.value);
+        else
+            emit_byte(obj, piece.character);
     }
 }
 
@@ -81,8 +127,8 @@ unsigned data_item_size(std::string_view word)
 void assemble_data_list(statement_cursor& cursor, object& obj, unsigned item_size)
 {
     const std::size_t list_start = cursor.pos;
-    candidate list;
-    list.exact = true;
+    data_pieces list;
+    list.reserve(LIKELY_LIST_SIZE);
     for (bool first = true;; first = false) {
         skip_blanks(cursor);
         if (at_end(cursor))
@@ -105,13 +151,11 @@ void assemble_data_list(statement_cursor& cursor, object& obj, unsigned item_siz
             }
             return;
         }
-        list.items.push_back(encoding_item{item_size, std::move(item)});
+        list.push_back(data_piece{item_size, std::move(item), 0});
     }
     if (refused_for_depth(cursor, list_start, obj))
         return;
-    candidate_list candidates;
-    candidates.push_back(std::move(list));
-    emit_best_candidate(obj, candidates);
+    emit_list(obj, list);
 }
 
 } // namespace kestrel

@@ -93,12 +93,13 @@ bool read_operand(const expression* tree, operand_reading& reading, diagnostics&
     return false;
 }
 
-void emit_item(object& obj, const encoding_item& item)
+// The bytes of an operand of `size` bytes whose reference type is `prefix` (0: by size).
+void emit_value(object& obj, unsigned size, char prefix, const expression* tree)
 {
     operand_reading reading;
-    if (!read_operand(item.value.tree.get(), reading, obj.ctx.diag))
+    if (!read_operand(tree, reading, obj.ctx.diag))
         return;
-    const ref_type type = item.value.prefix != 0 ? item.value.prefix : type_from_size(item.size);
+    const ref_type type = prefix != 0 ? prefix : type_from_size(size);
     const byte_layout* layout = layout_of(type);
     std::int32_t value = reading.addend;
     if (reading.label) {
@@ -116,12 +117,36 @@ void emit_item(object& obj, const encoding_item& item)
     }
 }
 
+void emit_item(object& obj, const encoding_item& item)
+{
+    emit_value(obj, item.size, item.value.prefix, item.value.tree.get());
+}
+
 } // namespace
 
 void emit_candidate(object& obj, const candidate& chosen)
 {
     for (const encoding_item& item : chosen.items)
         emit_item(obj, item);
+}
+
+void emit_operand(object& obj, unsigned size, const operand& value)
+{
+    emit_value(obj, size, value.prefix, value.tree.get());
+}
+
+void emit_opcode(object& obj, std::uint8_t opcode, const addressing_mode& mode, const operand& op1, const operand& op2,
+                 const width_flags& widths)
+{
+    emit_byte(obj, opcode); // the item of a constant byte: '<' keeps the low byte
+    if (const unsigned size = param_size(mode.slot1, widths)) {
+        const char prefix = mode.slot1 == param_kind::rel8    ? REF_SHORT_RELATIVE
+                            : mode.slot1 == param_kind::rel16 ? REF_NEAR_RELATIVE
+                                                              : op1.prefix;
+        emit_value(obj, size, prefix, op1.tree.get());
+    }
+    if (const unsigned size = param_size(mode.slot2, widths))
+        emit_operand(obj, size, op2);
 }
 
 void emit_chosen(object& obj, candidate& chosen)

@@ -143,6 +143,21 @@ match_result width_test(const operand& op, param_kind width)
     return value >= rule->low && value <= rule->high ? match_result::exact : match_result::none;
 }
 
+operand_start operand_start_at(statement_cursor cursor)
+{
+    skip_blanks(cursor);
+    if (at_end(cursor))
+        return {};
+    return {false, normalized(peek(cursor))};
+}
+
+bool may_match(const addressing_mode& mode, operand_start start)
+{
+    if (mode.excluded_first != 0 && !start.empty && start.first == normalized(mode.excluded_first))
+        return false;
+    return mode.prefix.empty() || (!start.empty && start.first == normalized(mode.prefix[0]));
+}
+
 match_result match_mode(statement_cursor& cursor, std::size_t mode_index, operand& op1, operand& op2,
                         assembler_context& ctx)
 {

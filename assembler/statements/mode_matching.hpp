@@ -40,6 +40,19 @@ struct operand_cache {
     std::size_t count = 0;
 };
 
+// The first non-blank character of an operand text ($B6 read as "#"), or none.
+struct operand_start {
+    bool empty = true;
+    char first = 0;
+};
+
+operand_start operand_start_at(statement_cursor cursor);
+
+// False when match_mode would surely answer none for `mode` on a text starting like
+// `start`: the text begins with the mode's excluded character, or not with the first
+// character of its prefix. Deciding this costs no operand reading.
+bool may_match(const addressing_mode& mode, operand_start start);
+
 // Tries mode `mode_index` on the text at the cursor, filling the operands it reads.
 // The cursor is left wherever matching stopped; the caller restores it.
 match_result match_mode(statement_cursor& cursor, std::size_t mode_index, operand& op1, operand& op2,

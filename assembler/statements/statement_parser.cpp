@@ -5,6 +5,7 @@
 #include "assembler/expr/resolution.hpp"
 #include "assembler/object/labels.hpp"
 #include "assembler/object/object.hpp"
+#include "assembler/object/references.hpp"
 #include "assembler/statements/candidates.hpp"
 #include "assembler/statements/data_list.hpp"
 #include "assembler/statements/directives.hpp"
@@ -90,11 +91,12 @@ void assemble_row(statement_cursor& cursor, object& obj, const opcode_row& row, 
     candidate_list candidates; // the directives' candidates (the .nop filler)
     operand_cache cache;
     bool matched = false;
+    const operand_start start = operand_start_at(cursor);
     const std::size_t columns = std::min(column_count(row), mode_count);
     for (std::size_t column = 0; column < columns; ++column) {
         // Codes are 2 characters, each followed by a "'" separator.
         const std::string_view code(row.columns.data() + 3 * column, 2);
-        if (code[0] == '-')
+        if (code[0] == '-' || !may_match(mode_table[column], start))
             continue;
         column_match& slot = matches.trial();
         cursor.pos = operands;
@@ -119,6 +121,10 @@ void assemble_row(statement_cursor& cursor, object& obj, const opcode_row& row, 
             return column_shape(mode_table[matches[i].column], matches[i].match, widths);
         });
         column_match& m = matches[best];
+        if (!has_jump_mark(obj)) {
+            emit_opcode(obj, m.opcode, mode_table[m.column], m.op1, m.op2, widths);
+            return;
+        }
         candidate chosen = opcode_candidate(m.opcode, mode_table[m.column], m.op1, m.op2, m.match, widths);
         emit_chosen(obj, chosen);
         return;

@@ -4,25 +4,25 @@
 #include "assembler/expr/parser.hpp"
 #include "assembler/object/object.hpp"
 
-#include <cctype>
-
 namespace kestrel {
 
 namespace {
 
+// The character classes of the "C" locale, which the program never changes.
 bool is_letter(char c)
 {
-    return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 
 bool is_digit(char c)
 {
-    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+    return c >= '0' && c <= '9';
 }
 
 bool is_punctuation(char c)
 {
-    return std::ispunct(static_cast<unsigned char>(c)) != 0;
+    const bool printable = c > ' ' && c < 127;
+    return printable && !is_digit(c) && !(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z');
 }
 
 std::size_t run_length(const statement_cursor& cursor, char c)
