@@ -1,6 +1,8 @@
 #include "assembler/driver/line_pieces.hpp"
 
+#include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace kestrel {
 
@@ -9,8 +11,31 @@ namespace {
 constexpr std::size_t MOST_PER_PIECE = LINE_BUFFER_SIZE - 1;
 constexpr std::size_t BLOCK_SIZE = 1 << 18;
 
-// Moves the bytes not handed out yet to the front and reads until the block is full or
-// the stream ends.
+// Reads what the source has, at most `wanted` bytes: a stream reads until the count is
+// met or it ends; a descriptor (a pipe) returns what has arrived so far.
+std::size_t read_some(piece_reader& reader, char* into, std::size_t wanted)
+{
+    if (reader.fd < 0) {
+        const std::size_t got = std::fread(into, 1, wanted, reader.stream);
+        // fread returns less than asked only at the end of the stream or on an error.
+        if (got < wanted)
+            reader.drained = true;
+        return got;
+    }
+    for (;;) {
+        const ssize_t got = ::read(reader.fd, into, wanted);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            reader.drained = true;
+            return 0;
+        }
+        return static_cast<std::size_t>(got);
+    }
+}
+
+// Moves the bytes not handed out yet to the front and reads until a whole piece is
+// there (or the source ends), so a piece is always cut from the same text.
 void refill(piece_reader& reader)
 {
     std::vector<char>& block = reader.block;
@@ -19,14 +44,8 @@ void refill(piece_reader& reader)
         std::memmove(block.data(), block.data() + reader.begin, kept);
     reader.begin = 0;
     reader.end = kept;
-    if (reader.drained)
-        return;
-    const std::size_t wanted = block.size() - reader.end;
-    const std::size_t got = std::fread(block.data() + reader.end, 1, wanted, reader.stream);
-    reader.end += got;
-    // fread returns less than asked only at the end of the stream or on an error.
-    if (got < wanted)
-        reader.drained = true;
+    while (!reader.drained && reader.end < MOST_PER_PIECE)
+        reader.end += read_some(reader, block.data() + reader.end, block.size() - reader.end);
 }
 
 } // namespace
@@ -46,6 +65,15 @@ std::size_t read_piece(std::FILE* stream, char* buffer, std::size_t capacity)
     }
     buffer[length] = '\0';
     return length;
+}
+
+piece_reader make_piece_reader_from_descriptor(int fd)
+{
+    piece_reader reader;
+    reader.fd = fd;
+    reader.block.resize(BLOCK_SIZE);
+    reader.drained = fd < 0;
+    return reader;
 }
 
 piece_reader make_piece_reader(std::FILE* stream)

@@ -20,6 +20,7 @@ std::size_t read_piece(std::FILE* stream, char* buffer, std::size_t capacity);
 // the stream in large blocks and finds line ends with memchr.
 struct piece_reader {
     std::FILE* stream = nullptr;
+    int fd = -1; // read with read(2) instead of the stream when not -1
     std::vector<char> block;
     std::size_t begin = 0; // first byte not handed out yet
     std::size_t end = 0;   // one past the last byte read
@@ -27,6 +28,8 @@ struct piece_reader {
 };
 
 piece_reader make_piece_reader(std::FILE* stream);
+// A reader of a descriptor such as a pipe: each read takes what has arrived.
+piece_reader make_piece_reader_from_descriptor(int fd);
 
 // Points `piece` at the next piece and returns its length, 0 at the end of the stream.
 // The piece may be changed in place and stays valid until the next call.

@@ -12,11 +12,10 @@ namespace kestrel {
 
 namespace {
 
-void read_pieces(std::FILE* stream, object& obj, bool turn_back)
+void read_pieces(piece_reader reader, object& obj, bool turn_back)
 {
     open_scope(obj);
     select_segment(obj, segment_id::text);
-    piece_reader reader = make_piece_reader(stream);
     char* piece = nullptr;
     while (const std::size_t length = next_piece(reader, piece)) {
         if (turn_back)
@@ -35,12 +34,17 @@ void read_pieces(std::FILE* stream, object& obj, bool turn_back)
 void read_source(std::FILE* stream, object& obj)
 {
     if (stream)
-        read_pieces(stream, obj, false);
+        read_pieces(make_piece_reader(stream), obj, false);
 }
 
 void read_preprocessed(std::FILE* stream, object& obj)
 {
-    read_pieces(stream, obj, true);
+    read_pieces(make_piece_reader(stream), obj, true);
+}
+
+void read_preprocessed_descriptor(int fd, object& obj)
+{
+    read_pieces(make_piece_reader_from_descriptor(fd), obj, true);
 }
 
 void split_statements(std::string_view line, object& obj)
