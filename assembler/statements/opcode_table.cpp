@@ -73,19 +73,22 @@ bool is_reserved_word(std::string_view name)
     return find_opcode(name) != nullptr || name == ".byt" || name == ".word";
 }
 
+namespace {
+
+// Bytes of each operand slot kind, in param_kind order; the two register-sized kinds
+// read their width flag instead.
+constexpr std::array<unsigned, 8> slot_bytes{0, 1, 2, 3, 0, 0, 1, 2};
+
+} // namespace
+
 unsigned param_size(param_kind kind, const width_flags& widths)
 {
-    switch (kind) {
-    case param_kind::none: return 0;
-    case param_kind::byte: return 1;
-    case param_kind::word: return 2;
-    case param_kind::long_: return 3;
-    case param_kind::a_sized: return widths.a_wide ? 2 : 1;
-    case param_kind::x_sized: return widths.x_wide ? 2 : 1;
-    case param_kind::rel8: return 1;
-    case param_kind::rel16: return 2;
-    }
-    return 0;
+    if (kind == param_kind::a_sized)
+        return widths.a_wide ? 2 : 1;
+    if (kind == param_kind::x_sized)
+        return widths.x_wide ? 2 : 1;
+    const auto index = static_cast<std::size_t>(kind);
+    return index < slot_bytes.size() ? slot_bytes[index] : 0;
 }
 
 const addressing_mode* find_mode(std::size_t index)
