@@ -1,6 +1,6 @@
 #include "assembler/driver/command_line.hpp"
 
-#include "assembler/driver/assembler_context.hpp"
+#include "assembler/context/assembler_context.hpp"
 #include "assembler/driver/program_texts.hpp"
 #include "assembler/driver/warning_options.hpp"
 

@@ -1,6 +1,6 @@
 #include "assembler/driver/preprocess.hpp"
 
-#include "assembler/driver/assembler_context.hpp"
+#include "assembler/context/assembler_context.hpp"
 #include "assembler/driver/line_pieces.hpp"
 #include "assembler/driver/line_reader.hpp"
 #include "assembler/driver/source_transforms.hpp"

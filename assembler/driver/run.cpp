@@ -1,6 +1,6 @@
 #include "assembler/driver/run.hpp"
 
-#include "assembler/driver/assembler_context.hpp"
+#include "assembler/context/assembler_context.hpp"
 #include "assembler/driver/command_line.hpp"
 #include "assembler/driver/preprocess.hpp"
 #include "assembler/formats/ips_writer.hpp"

@@ -1,8 +1,8 @@
 // The -W option: enabling and disabling the optional warning classes.
 #pragma once
 
-#include "assembler/driver/diagnostics.hpp"
-#include "assembler/driver/settings.hpp"
+#include "common/diagnostics.hpp"
+#include "assembler/context/run_settings.hpp"
 
 #include <array>
 #include <string_view>

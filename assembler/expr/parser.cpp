@@ -2,7 +2,7 @@
 #include "assembler/expr/parser.hpp"
 
 #include "assembler/expr/token_reader.hpp"
-#include "assembler/statements/generated_labels.hpp"
+#include "assembler/context/generated_names.hpp"
 #include "assembler/statements/opcode_table.hpp"
 
 #include <boost/make_shared.hpp>

@@ -1,7 +1,7 @@
 // Putting the values of known labels into an expression that must be constant.
 #include "assembler/expr/resolution.hpp"
 
-#include "assembler/driver/assembler_context.hpp"
+#include "assembler/context/assembler_context.hpp"
 #include "assembler/object/labels.hpp"
 #include "assembler/object/object.hpp"
 

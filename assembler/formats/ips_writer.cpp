@@ -1,7 +1,8 @@
 #include "assembler/formats/ips_writer.hpp"
 
-#include "assembler/driver/assembler_context.hpp"
+#include "assembler/context/assembler_context.hpp"
 #include "assembler/formats/byte_sink.hpp"
+#include "common/ips_format.hpp"
 
 #include <algorithm>
 #include <array>
@@ -11,10 +12,6 @@
 namespace kestrel {
 
 namespace {
-
-constexpr std::uint32_t IMAGE_MASK = 0x3FFFFF; // addresses fold onto a 4 MiB image
-constexpr std::uint32_t EOF_ADDRESS = 0x454F46; // the address bytes that spell "EOF"
-constexpr std::uint32_t LARGEST_ADDRESS = 0xFFFFFF;
 
 // Segments in the order their records are written: BSS before ZERO.
 constexpr std::array<segment_id, 4> file_order{segment_id::text, segment_id::data, segment_id::bss,
@@ -26,9 +23,9 @@ struct extern_size {
 };
 
 constexpr std::array<extern_size, 3> extern_records{{
-    {reloc_class::low, 1},
-    {reloc_class::word, 2},
-    {reloc_class::long_, 3},
+    {reloc_class::low, IPS_EXTERN_LOW},
+    {reloc_class::word, IPS_EXTERN_WORD},
+    {reloc_class::long_, IPS_EXTERN_LONG},
 }};
 
 struct symbol_record {
@@ -38,7 +35,7 @@ struct symbol_record {
 
 void append_address(std::string& data, std::uint32_t value)
 {
-    const std::uint32_t folded = value & IMAGE_MASK;
+    const std::uint32_t folded = value & IPS_OFFSET_MASK;
     for (unsigned i = 0; i < 3; ++i)
         data.push_back(static_cast<char>(folded >> (8 * i)));
 }
@@ -89,24 +86,24 @@ void report_unsupported_externs(const object& obj, const segment& seg)
 
 void write_record_head(std::FILE* out, std::uint32_t address, std::size_t length)
 {
-    put_big_endian(out, address, 3);
-    put_big_endian(out, length, 2);
+    put_big_endian(out, address, IPS_ADDRESS_BYTES);
+    put_big_endian(out, length, IPS_LENGTH_BYTES);
 }
 
 // Readers take a record at 1 or 2 for a symbol record and stop at the bytes "EOF", so
 // such starts are errors; the record is written all the same, like every address error.
 void check_data_address(const object& obj, std::uint32_t address)
 {
-    if (address == EOF_ADDRESS)
+    if (address == IPS_EOF_ADDRESS)
         report_error(obj.ctx.diag, "Error: IPS doesn't allow patches that go to $%X\n", address);
     else if (address == IPS_ADDRESS_EXTERN)
         report_error(obj.ctx.diag, "Error: Address $%X is reserved for IPS_ADDRESS_EXTERN\n", address);
     else if (address == IPS_ADDRESS_GLOBAL)
         report_error(obj.ctx.diag, "Error: Address $%X is reserved for IPS_ADDRESS_GLOBAL\n", address);
-    else if (address > LARGEST_ADDRESS)
+    else if (address > IPS_LARGEST_ADDRESS)
         report_error(obj.ctx.diag, "Error: Address $%X is too big for IPS format\n", address);
 
-    const std::uint32_t folded = address & IMAGE_MASK;
+    const std::uint32_t folded = address & IPS_OFFSET_MASK;
     if (folded == address)
         return;
     if (folded == IPS_ADDRESS_EXTERN)
@@ -124,7 +121,7 @@ void write_data_records(const object& obj, const segment& seg, std::FILE* out)
             const std::size_t length = std::min<std::size_t>(IPS_DATA_PIECE, bytes.size() - offset);
             const auto address = static_cast<std::uint32_t>(start + offset);
             check_data_address(obj, address);
-            write_record_head(out, address & IMAGE_MASK, length);
+            write_record_head(out, address & IPS_OFFSET_MASK, length);
             put_bytes(out, std::span(bytes.data() + offset, length));
         }
     }
@@ -136,7 +133,7 @@ void write_ips(const object& obj, std::FILE* out)
 {
     if (obj.link != link_kind::none)
         report_warning(obj.ctx.diag, "Warning: IPS file is never relocated - .link statement ignored.\n");
-    put_text(out, "PATCH");
+    put_text(out, IPS_HEADER);
     for (segment_id id : file_order) {
         const segment& seg = segment_of(obj, id);
         const std::vector<symbol_record> records = symbol_records(obj, seg);
@@ -147,7 +144,7 @@ void write_ips(const object& obj, std::FILE* out)
         }
         write_data_records(obj, seg, out);
     }
-    put_text(out, "EOF");
+    put_text(out, IPS_TRAILER);
 }
 
 } // namespace kestrel

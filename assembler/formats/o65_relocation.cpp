@@ -13,15 +13,13 @@ struct class_encoding {
 
 // Indexed by reloc_class: word, low, high, seg, long.
 constexpr std::array<class_encoding, reloc_class_count> class_encodings{{
-    {0x80, 0},
-    {0x20, 0},
-    {0x40, 1},
-    {0xA0, 2},
-    {0xC0, 0},
+    {o65::RELOC_WORD, 0},
+    {o65::RELOC_LOW, 0},
+    {o65::RELOC_HIGH, o65::HIGH_KEPT_BYTES},
+    {o65::RELOC_SEG, o65::SEG_KEPT_BYTES},
+    {o65::RELOC_LONG, 0},
 }};
 
-constexpr std::uint64_t OFFSET_STEP = 254;
-constexpr std::uint8_t OFFSET_CONTINUES = 255;
 
 relocation_entry make_entry(reloc_class cls, std::uint8_t segment_number, std::uint16_t kept_low)
 {
@@ -29,7 +27,7 @@ relocation_entry make_entry(reloc_class cls, std::uint8_t segment_number, std::u
     relocation_entry entry;
     entry.type = static_cast<std::uint8_t>(encoding.bits | segment_number);
     entry.kept_width = encoding.kept_width;
-    entry.kept_low = encoding.kept_width == 1 ? static_cast<std::uint8_t>(kept_low) : kept_low;
+    entry.kept_low = encoding.kept_width == o65::HIGH_KEPT_BYTES ? static_cast<std::uint8_t>(kept_low) : kept_low;
     return entry;
 }
 
@@ -37,7 +35,7 @@ void write_entry(const relocation_entry& entry, std::FILE* out)
 {
     put_byte(out, entry.type);
     if (entry.external)
-        put_little_endian(out, entry.index, 2);
+        put_little_endian(out, entry.index, o65::UNDEFINED_INDEX_BYTES);
     put_little_endian(out, entry.kept_low, entry.kept_width);
 }
 
@@ -52,9 +50,9 @@ relocation_table build_relocation_table(const segment& seg, const undefined_list
     for (reloc_class cls : collection_order) {
         for (const extern_entry& ext : seg.extern_tables[static_cast<std::size_t>(cls)]) {
             const auto found = names.index.find(ext.name);
-            if (found == names.index.end() || found->second > MAX_RELOCATION_INDEX)
+            if (found == names.index.end() || found->second > o65::MAX_UNDEFINED_INDEX)
                 continue;
-            relocation_entry entry = make_entry(cls, 0, ext.kept_low);
+            relocation_entry entry = make_entry(cls, o65::RELOC_UNDEFINED, ext.kept_low);
             entry.external = true;
             entry.index = static_cast<std::uint16_t>(found->second);
             table[ext.address] = entry;
@@ -65,10 +63,10 @@ relocation_table build_relocation_table(const segment& seg, const undefined_list
 
 void write_relocation_offset(std::FILE* out, std::uint64_t distance)
 {
-    if (distance > OFFSET_STEP) {
-        const std::uint64_t steps = (distance - 1) / OFFSET_STEP;
-        put_repeated(out, OFFSET_CONTINUES, steps);
-        distance -= steps * OFFSET_STEP;
+    if (distance > o65::OFFSET_STEP) {
+        const std::uint64_t steps = (distance - 1) / o65::OFFSET_STEP;
+        put_repeated(out, o65::OFFSET_CONTINUES, steps);
+        distance -= steps * o65::OFFSET_STEP;
     }
     put_byte(out, static_cast<std::uint8_t>(distance));
 }
@@ -88,7 +86,7 @@ void write_relocation_table(diagnostics& diag, const relocation_table& table, st
         write_entry(entry, out);
         previous = address;
     }
-    put_byte(out, 0);
+    put_byte(out, o65::TABLE_END);
 }
 
 } // namespace kestrel

@@ -2,7 +2,8 @@
 // with offsets counted from address -1.
 #pragma once
 
-#include "assembler/driver/diagnostics.hpp"
+#include "common/diagnostics.hpp"
+#include "common/o65_format.hpp"
 #include "assembler/formats/undefined_list.hpp"
 #include "assembler/object/object.hpp"
 
@@ -11,9 +12,6 @@
 #include <map>
 
 namespace kestrel {
-
-// Undefined-name indices are two bytes in every mode.
-inline constexpr std::uint32_t MAX_RELOCATION_INDEX = 0xFFFF;
 
 struct relocation_entry {
     std::uint8_t type = 0;         // class bits OR target segment number (0 for a name)

@@ -1,10 +1,11 @@
 #include "assembler/formats/o65_writer.hpp"
 
-#include "assembler/driver/assembler_context.hpp"
+#include "assembler/context/assembler_context.hpp"
 #include "assembler/formats/byte_sink.hpp"
 #include "assembler/formats/o65_relocation.hpp"
 #include "assembler/formats/segment_image.hpp"
 #include "assembler/formats/undefined_list.hpp"
+#include "common/o65_format.hpp"
 
 #include <array>
 
@@ -12,17 +13,11 @@ namespace kestrel {
 
 namespace {
 
-constexpr std::uint16_t MODE_16_BIT = 0x9000; // 65816 code, object file
-constexpr std::uint16_t MODE_32_BIT = 0xB000; // the same with 32-bit sizes
 constexpr std::uint64_t SMALL_LIMIT = 0xFFFF;
 constexpr std::uint64_t LARGE_LIMIT = 0xFFFFFFFF;
-constexpr std::uint8_t OPTION_LINK = 10;
-constexpr std::uint8_t OPTION_ASSEMBLER = 2;
 constexpr std::string_view ASSEMBLER_NAME{"kestrel 1.6.0\0", 14};
 
-// Header fields in file order: TEXT, DATA, BSS, ZERO.
-constexpr std::array<segment_id, 4> header_order{segment_id::text, segment_id::data, segment_id::bss,
-                                                 segment_id::zero};
+constexpr auto& header_order = o65::HEADER_ORDER;
 
 std::uint64_t exported_count(const object& obj)
 {
@@ -57,10 +52,8 @@ std::uint64_t written_length(const object& obj, segment_id id)
 
 void write_header(const object& obj, std::FILE* out, unsigned width, const std::array<std::uint64_t, 4>& lengths)
 {
-    put_bytes(out, std::array<std::uint8_t, 2>{0x01, 0x00});
-    put_text(out, "o65");
-    put_byte(out, 0);
-    put_little_endian(out, width == 2 ? MODE_16_BIT : MODE_32_BIT, 2);
+    put_bytes(out, o65::FILE_START);
+    put_little_endian(out, width == 2 ? o65::MODE_16_BIT : o65::MODE_32_BIT, 2);
     for (std::size_t i = 0; i < header_order.size(); ++i) {
         put_little_endian(out, lowest_address(segment_of(obj, header_order[i]).content), width);
         put_little_endian(out, lengths[i], width);
@@ -71,13 +64,13 @@ void write_header(const object& obj, std::FILE* out, unsigned width, const std::
 void write_options(const object& obj, std::FILE* out)
 {
     if (obj.link == link_kind::group || obj.link == link_kind::page) {
-        put_byte(out, 7);
-        put_byte(out, OPTION_LINK);
+        put_byte(out, o65::LINK_OPTION_LENGTH);
+        put_byte(out, o65::OPTION_LINK);
         put_byte(out, static_cast<std::uint8_t>(obj.link));
         put_little_endian(out, obj.link_value, 4);
     }
     put_byte(out, static_cast<std::uint8_t>(ASSEMBLER_NAME.size() + 2));
-    put_byte(out, OPTION_ASSEMBLER);
+    put_byte(out, o65::OPTION_ASSEMBLER);
     put_text(out, ASSEMBLER_NAME);
     put_byte(out, 0);
 }
@@ -127,11 +120,11 @@ void write_o65(const object& obj, std::FILE* out)
     std::array<std::uint64_t, 4> lengths{};
     for (std::size_t i = 0; i < header_order.size(); ++i)
         lengths[i] = written_length(obj, header_order[i]);
-    if (names.names.size() > MAX_RELOCATION_INDEX + 1)
+    if (names.names.size() > o65::MAX_UNDEFINED_INDEX + 1)
         report_error(obj.ctx.diag,
                      "Error: Relocation entries can refer to only the first 65536 undefined names; "
                      "references to the other %zu names are left out\n",
-                     names.names.size() - (MAX_RELOCATION_INDEX + 1));
+                     names.names.size() - (o65::MAX_UNDEFINED_INDEX + 1));
 
     write_header(obj, out, width, lengths);
     write_options(obj, out);

@@ -1,6 +1,6 @@
 #include "assembler/formats/raw_writer.hpp"
 
-#include "assembler/driver/assembler_context.hpp"
+#include "assembler/context/assembler_context.hpp"
 #include "assembler/formats/segment_image.hpp"
 
 #include <array>

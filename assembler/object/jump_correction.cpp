@@ -1,6 +1,6 @@
 #include "assembler/object/jump_correction.hpp"
 
-#include "assembler/driver/assembler_context.hpp"
+#include "assembler/context/assembler_context.hpp"
 
 namespace kestrel {
 

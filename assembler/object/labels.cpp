@@ -1,6 +1,6 @@
 #include "assembler/object/labels.hpp"
 
-#include "assembler/driver/assembler_context.hpp"
+#include "assembler/context/assembler_context.hpp"
 #include "assembler/object/references.hpp"
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 
 #include "assembler/object/byte_store.hpp"
 #include "assembler/object/reference_index.hpp"
+#include "common/o65_format.hpp"
 
 #include <array>
 #include <cstdint>
@@ -16,9 +17,6 @@
 namespace kestrel {
 
 struct assembler_context;
-
-// The O65 segment numbers, used for segments everywhere.
-enum class segment_id : std::uint8_t { text = 2, data = 3, bss = 4, zero = 5 };
 
 // Segments in the object's member order, which is also the order of every walk over them.
 inline constexpr std::array<segment_id, 4> member_order{segment_id::text, segment_id::data, segment_id::zero,
@@ -36,7 +34,8 @@ inline constexpr ref_type REF_NEAR_RELATIVE = 2;
 enum class reloc_class : std::uint8_t { word, low, high, seg, long_ };
 inline constexpr std::size_t reloc_class_count = 5;
 
-enum class link_kind : std::uint8_t { none = 0, group = 1, page = 2 };
+// The kinds are the numbers the O65 link option carries.
+enum class link_kind : std::uint8_t { none = o65::LINK_NONE, group = o65::LINK_GROUP, page = o65::LINK_PAGE };
 
 using scope_key = std::uint32_t;
 

@@ -1,6 +1,6 @@
 #include "assembler/object/symbol_dump.hpp"
 
-#include "assembler/driver/assembler_context.hpp"
+#include "assembler/context/assembler_context.hpp"
 
 #include <cstdio>
 

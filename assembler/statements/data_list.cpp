@@ -1,6 +1,6 @@
 #include "assembler/statements/data_list.hpp"
 
-#include "assembler/driver/assembler_context.hpp"
+#include "assembler/context/assembler_context.hpp"
 #include "assembler/expr/parser.hpp"
 #include "assembler/object/object.hpp"
 #include "assembler/object/references.hpp"

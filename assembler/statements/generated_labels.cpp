@@ -1,71 +1,10 @@
 #include "assembler/statements/generated_labels.hpp"
 
-#include "assembler/driver/assembler_context.hpp"
+#include "assembler/context/assembler_context.hpp"
 #include "assembler/object/labels.hpp"
 
-#include <cstdio>
 
 namespace kestrel {
-
-namespace {
-
-std::string format_name(const char* format, unsigned a, unsigned b)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, a, b);
-    return buffer;
-}
-
-const std::string& new_forward_name(generated_labels& anon, unsigned level)
-{
-    ++anon.forward_counter;
-    std::string& slot = anon.forward_names[level];
-    slot = format_name("$NextBranch%u$%u", level, anon.forward_counter);
-    anon.generated.push_back(slot);
-    return slot;
-}
-
-const std::string& new_backward_name(generated_labels& anon, unsigned level)
-{
-    ++anon.backward_counter;
-    std::string& slot = anon.backward_names[level];
-    slot = format_name("$PrevBranch%u$%u", level, anon.backward_counter);
-    anon.generated.push_back(slot);
-    return slot;
-}
-
-const std::string* existing(const std::map<unsigned, std::string>& names, unsigned level)
-{
-    auto found = names.find(level);
-    if (found == names.end() || found->second.empty())
-        return nullptr;
-    return &found->second;
-}
-
-} // namespace
-
-std::string nop_label_name(generated_labels& anon)
-{
-    ++anon.nop_counter;
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "$NopLabel$%u", anon.nop_counter);
-    anon.generated.emplace_back(buffer);
-    return buffer;
-}
-
-const std::string& next_branch_name(generated_labels& anon, unsigned level)
-{
-    if (const std::string* name = existing(anon.forward_names, level))
-        return *name;
-    return new_forward_name(anon, level);
-}
-
-const std::string& prev_branch_name(generated_labels& anon, unsigned level)
-{
-    if (const std::string* name = existing(anon.backward_names, level))
-        return *name;
-    return new_backward_name(anon, level);
-}
 
 void define_forward_label(object& obj, unsigned level)
 {

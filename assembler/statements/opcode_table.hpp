@@ -3,7 +3,7 @@
 // available), two hexadecimal digits (the opcode byte) or a directive action code.
 #pragma once
 
-#include "assembler/statements/width_flags.hpp"
+#include "assembler/context/width_flags.hpp"
 
 #include <array>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "assembler/statements/statement_words.hpp"
 
-#include "assembler/driver/assembler_context.hpp"
+#include "assembler/context/assembler_context.hpp"
 #include "assembler/expr/parser.hpp"
 #include "assembler/object/object.hpp"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "tests/support/stream_text.hpp"
-#include "assembler/driver/assembler_context.hpp"
+#include "assembler/context/assembler_context.hpp"
 #include "assembler/expr/parser.hpp"
 #include "assembler/object/labels.hpp"
 #include "assembler/object/object.hpp"

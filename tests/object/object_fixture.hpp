@@ -1,7 +1,7 @@
 // A fresh assembler context and object whose diagnostics are captured in memory.
 #pragma once
 
-#include "assembler/driver/assembler_context.hpp"
+#include "assembler/context/assembler_context.hpp"
 #include "assembler/object/labels.hpp"
 #include "assembler/object/object.hpp"
 #include "assembler/object/references.hpp"

@@ -1,6 +1,6 @@
 #include "assembler/statements/generated_labels.hpp"
 
-#include "assembler/driver/assembler_context.hpp"
+#include "assembler/context/assembler_context.hpp"
 #include "assembler/object/labels.hpp"
 #include "assembler/object/object.hpp"
 

@@ -1,6 +1,6 @@
 #include "assembler/statements/mode_matching.hpp"
 
-#include "assembler/driver/assembler_context.hpp"
+#include "assembler/context/assembler_context.hpp"
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>

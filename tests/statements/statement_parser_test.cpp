@@ -1,7 +1,7 @@
 #include "tests/support/stream_text.hpp"
 #include "assembler/statements/statement_parser.hpp"
 
-#include "assembler/driver/assembler_context.hpp"
+#include "assembler/context/assembler_context.hpp"
 #include "assembler/object/labels.hpp"
 #include "assembler/object/object.hpp"
 

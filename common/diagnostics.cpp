@@ -1,4 +1,4 @@
-#include "assembler/driver/diagnostics.hpp"
+#include "common/diagnostics.hpp"
 
 #include <cerrno>
 #include <cstdarg>

@@ -3,10 +3,10 @@
 // reset between input files or passes; a test or a fuzzer simply makes a fresh one.
 #pragma once
 
-#include "assembler/driver/diagnostics.hpp"
-#include "assembler/driver/settings.hpp"
-#include "assembler/statements/generated_labels.hpp"
-#include "assembler/statements/width_flags.hpp"
+#include "common/diagnostics.hpp"
+#include "assembler/context/run_settings.hpp"
+#include "assembler/context/generated_names.hpp"
+#include "assembler/context/width_flags.hpp"
 
 namespace kestrel {
 

@@ -1,4 +1,4 @@
-#include "assembler/driver/settings.hpp"
+#include "assembler/context/run_settings.hpp"
 
 namespace kestrel {
 

@@ -1,0 +1,33 @@
+// Names for anonymous "+"/"-" labels and for the .nop filler's jump targets, and the
+// counters behind them, which live for the whole run and are never reset.
+// The "$" in every generated name keeps it apart from names a source can write.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kestrel {
+
+struct generated_labels {
+    std::uint32_t nop_counter = 0;
+    std::uint32_t forward_counter = 0;
+    std::uint32_t backward_counter = 0;
+    std::map<unsigned, std::string> forward_names;  // next "+" label of each level
+    std::map<unsigned, std::string> backward_names; // latest "-" label of each level
+    std::vector<std::string> generated;             // names generated since the last end of file
+    std::vector<std::string> defined_in_file;       // generated names defined by the current file
+};
+
+std::string nop_label_name(generated_labels& anon);
+
+// The name a "+" (next) or "-" (previous) reference of `level` stands for, made on first use.
+const std::string& next_branch_name(generated_labels& anon, unsigned level);
+const std::string& prev_branch_name(generated_labels& anon, unsigned level);
+
+// Always makes a fresh name for the level and makes it the current one.
+const std::string& new_forward_name(generated_labels& anon, unsigned level);
+const std::string& new_backward_name(generated_labels& anon, unsigned level);
+
+} // namespace kestrel
