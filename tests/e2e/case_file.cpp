@@ -111,6 +111,16 @@ void apply_directive(case_plan& plan, const directive& d, const std::string& lin
     if (k == "args") {
         for (auto& word : split_args(d.value, paths))
             plan.args.push_back(word);
+    } else if (k == "step") {
+        std::vector<std::string> words = split_args(d.value, paths);
+        if (words.empty()) {
+            plan.problems.push_back("a step needs a program in: " + line);
+        } else {
+            case_step step;
+            step.program = words.front();
+            step.args.assign(words.begin() + 1, words.end());
+            plan.steps.push_back(std::move(step));
+        }
     } else if (k == "program") {
         plan.program = d.value;
     } else if (k == "exit") {

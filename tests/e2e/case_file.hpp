@@ -14,7 +14,15 @@ struct byte_check {
     std::string bytes;
 };
 
+// A run that prepares the case (assembling the objects a link reads, say); it must
+// succeed, and its output is not checked.
+struct case_step {
+    std::string program;
+    std::vector<std::string> args;
+};
+
 struct case_plan {
+    std::vector<case_step> steps; // in the order given, before the checked run
     std::string program = "kestrel";
     std::vector<std::string> args;      // after substitution
     std::vector<std::string> env;       // NAME=VALUE, after substitution

@@ -129,6 +129,20 @@ TEST_P(e2e, run)
         write_file(run_dir / name, bytes);
     write_file(scratch.root / "stdin", plan.stdin_text);
 
+    for (const case_step& step : plan.steps) {
+        run_request prepare;
+        prepare.executable = (fs::path(KESTREL_PROGRAM_DIR) / step.program).string();
+        prepare.argv.push_back(step.program);
+        prepare.argv.insert(prepare.argv.end(), step.args.begin(), step.args.end());
+        prepare.work_dir = run_dir.string();
+        prepare.stdin_path = "/dev/null";
+        prepare.stdout_path = (scratch.root / "step-stdout").string();
+        prepare.stderr_path = (scratch.root / "step-stderr").string();
+        const run_result prepared = run_program(prepare);
+        ASSERT_TRUE(prepared.started && prepared.exited && prepared.status == 0)
+            << "the step " << step.program << " failed; stderr:\n" << read_file(prepare.stderr_path);
+    }
+
     run_request request;
     request.executable = (fs::path(KESTREL_PROGRAM_DIR) / plan.program).string();
     request.argv.push_back(plan.program);

@@ -1,0 +1,109 @@
+#include "linker/link_command_line.hpp"
+
+#include "linker/link_texts.hpp"
+
+#include <getopt.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <cstring>
+
+namespace kestrel::linker {
+
+namespace {
+
+constexpr const char* short_options = "hVo:";
+
+const std::array<option, 4> long_options{{
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {"output", required_argument, nullptr, 'o'},
+    {nullptr, 0, nullptr, 0},
+}};
+
+// The non-option arguments, found by a silent first scan on a copy of the argument
+// pointers, so that an output name can be checked against them before it is opened.
+std::vector<std::string> scan_inputs(int argc, char** argv)
+{
+    std::vector<char*> copy(argv, argv + argc);
+    copy.push_back(nullptr);
+    optind = 0;
+    opterr = 0;
+    while (getopt_long(argc, copy.data(), short_options, long_options.data(), nullptr) != -1) {
+    }
+    std::vector<std::string> inputs;
+    for (int i = optind; i < argc; ++i)
+        inputs.emplace_back(copy[i]);
+    return inputs;
+}
+
+bool is_one_of_the_inputs(const char* name, const std::vector<std::string>& inputs)
+{
+    struct stat output_file;
+    if (::stat(name, &output_file) != 0)
+        return false;
+    for (const std::string& input : inputs) {
+        struct stat input_file;
+        if (::stat(input.c_str(), &input_file) == 0 && input_file.st_dev == output_file.st_dev &&
+            input_file.st_ino == output_file.st_ino)
+            return true;
+    }
+    return false;
+}
+
+// "-" keeps the current output; any other name closes an earlier file and opens this one.
+// A name that is also an input is refused: opening it would empty that input.
+bool select_output(diagnostics& diag, link_output& output, const char* name, const std::vector<std::string>& inputs)
+{
+    output.name = name;
+    if (std::strcmp(name, "-") == 0)
+        return true;
+    if (is_one_of_the_inputs(name, inputs)) {
+        report_error(diag, "Error: Output file '%s' is also an input file\n", name);
+        return false;
+    }
+    if (output.file) {
+        std::fclose(output.file);
+        output.file = nullptr;
+        output.opened_name.clear();
+    }
+    output.file = std::fopen(name, "wb");
+    if (!output.file) {
+        report_system_error(diag, severity::error, name);
+        return false;
+    }
+    output.opened_name = name;
+    return true;
+}
+
+} // namespace
+
+link_parse_outcome parse_link_command_line(int argc, char** argv, diagnostics& diag, link_command_line& cl)
+{
+    const std::vector<std::string> inputs = scan_inputs(argc, argv);
+    optind = 0;
+    opterr = 1;
+    for (;;) {
+        const int c = getopt_long(argc, argv, short_options, long_options.data(), nullptr);
+        if (c == -1)
+            break;
+        switch (c) {
+        case 'h': print_link_help(stdout, argv[0]); return link_parse_outcome::finished;
+        case 'V': print_link_version(stdout, argv[0]); return link_parse_outcome::finished;
+        case 'o':
+            if (!select_output(diag, cl.output, optarg, inputs))
+                return link_parse_outcome::failed;
+            break;
+        default: break; // getopt_long has said why; the run goes on
+        }
+    }
+    for (int i = optind; i < argc; ++i)
+        cl.inputs.emplace_back(argv[i]);
+    if (cl.inputs.empty()) {
+        report_error(diag, "Error: Link what? See %s --help\n", argv[0]);
+        return link_parse_outcome::failed;
+    }
+    return link_parse_outcome::link;
+}
+
+} // namespace kestrel::linker

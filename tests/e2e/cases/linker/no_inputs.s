@@ -1,0 +1,6 @@
+; Without inputs the run fails; the output file it had opened is removed again.
+;! program: kestrel-link
+;! args: -o {out}
+;! exit: 255
+;! stderr: Error: Link what? See kestrel-link --help
+;! out: absent

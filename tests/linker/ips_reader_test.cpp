@@ -1,0 +1,143 @@
+#include "linker/ips_reader.hpp"
+
+#include "linker_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace kestrel::linker {
+namespace {
+
+using testing::byte_vector;
+using testing::captured_diagnostics;
+
+// Builds patches record by record.
+struct patch {
+    byte_vector bytes{'P', 'A', 'T', 'C', 'H'};
+
+    patch& record(std::uint32_t address, const byte_vector& data)
+    {
+        bytes.push_back(static_cast<std::uint8_t>(address >> 16));
+        bytes.push_back(static_cast<std::uint8_t>(address >> 8));
+        bytes.push_back(static_cast<std::uint8_t>(address));
+        bytes.push_back(static_cast<std::uint8_t>(data.size() >> 8));
+        bytes.push_back(static_cast<std::uint8_t>(data.size()));
+        bytes.insert(bytes.end(), data.begin(), data.end());
+        return *this;
+    }
+    static byte_vector symbol(const std::string& name, std::uint32_t address)
+    {
+        byte_vector data(name.begin(), name.end());
+        data.push_back(0);
+        data.push_back(static_cast<std::uint8_t>(address));
+        data.push_back(static_cast<std::uint8_t>(address >> 8));
+        data.push_back(static_cast<std::uint8_t>(address >> 16));
+        return data;
+    }
+    patch& global(const std::string& name, std::uint32_t address) { return record(2, symbol(name, address)); }
+    patch& external(const std::string& name, std::uint32_t address, std::uint8_t kind)
+    {
+        byte_vector data = symbol(name, address);
+        data.push_back(kind);
+        return record(1, data);
+    }
+    patch& end()
+    {
+        bytes.insert(bytes.end(), {'E', 'O', 'F'});
+        return *this;
+    }
+};
+
+struct ips_reader_fixture : ::testing::Test {
+    captured_diagnostics captured;
+    o65_linker linker{captured.diag};
+
+    void read(const patch& p) { read_ips(linker, p.bytes, "x.ips"); }
+    const o65_segment& text(std::size_t module) { return linker.modules.at(module).object.segments[0]; }
+};
+
+TEST_F(ips_reader_fixture, blocks_become_fixed_modules_in_address_order)
+{
+    read(patch().record(0x012000, byte_vector(16, 1)).record(0x010000, byte_vector(8, 2)).end());
+    ASSERT_EQ(linker.modules.size(), 2u);
+    EXPECT_EQ(linker.modules[0].name, "block $010000 of x.ips");
+    EXPECT_EQ(linker.modules[1].name, "block $012000 of x.ips");
+    EXPECT_EQ(linker.modules[0].kind, link_kind::fixed);
+    EXPECT_EQ(linker.modules[0].value, 0x010000u);
+    EXPECT_EQ(text(1).bytes, byte_vector(16, 1));
+    EXPECT_EQ(captured.text(), "");
+}
+
+TEST_F(ips_reader_fixture, globals_belong_to_their_block_and_strays_to_the_last)
+{
+    read(patch()
+             .global("inside", 0x010004)
+             .global("stray", 0x020000)
+             .global("below", 0x000010)
+             .record(0x010000, byte_vector(8))
+             .record(0x012000, byte_vector(4))
+             .end());
+    ASSERT_EQ(linker.modules.size(), 2u);
+    EXPECT_EQ(text(0).symbols, (std::map<std::string, std::uint32_t>{{"inside", 0x010004}}));
+    EXPECT_EQ(text(1).symbols, (std::map<std::string, std::uint32_t>{{"below", 0x10}, {"stray", 0x020000}}));
+}
+
+TEST_F(ips_reader_fixture, externs_record_their_width_and_other_kinds_are_dropped)
+{
+    read(patch()
+             .record(0x010000, byte_vector{0, 0, 0x34, 0x12, 0})
+             .external("word_user", 0x010002, 2)
+             .external("odd_kind", 0x010000, 4)
+             .external("low_user", 0x010004, 1)
+             .end());
+    const o65_object& obj = linker.modules.at(0).object;
+    EXPECT_EQ(linker.modules[0].unresolved, (std::vector<std::string>{"word_user", "low_user"}));
+    const auto& word = obj.segments[0].external_relocs[static_cast<std::size_t>(reloc_class::word)];
+    ASSERT_EQ(word.size(), 1u);
+    EXPECT_EQ(word[0].position, 0x010002u);
+}
+
+TEST(ips_reader, truncated_and_short_records_read_orderly)
+{
+    struct case_row {
+        const char* what;
+        byte_vector tail; // after "PATCH"
+        std::size_t modules;
+    };
+    const std::vector<case_row> rows{
+        {"nothing but the header", {}, 0},
+        {"only header and trailer", {'E', 'O', 'F'}, 0},
+        {"no trailer", {0x01, 0x00, 0x00, 0x00, 0x02, 0xAA, 0xBB}, 1},
+        {"a record cut short", {0x01, 0x00, 0x00, 0x00, 0x05, 0xAA}, 0},
+        {"an address cut short", {0x01, 0x00}, 0},
+        {"a zero-length record", {0x01, 0x00, 0x00, 0x00, 0x00, 'E', 'O', 'F'}, 1},
+        {"a global without NUL", {0x00, 0x00, 0x02, 0x00, 0x03, 'a', 'b', 'c', 0x01, 0, 0, 0, 0, 1, 0xEA}, 1},
+        {"a global with two address bytes", {0x00, 0x00, 0x02, 0x00, 0x04, 'a', 0, 1, 2, 0x01, 0, 0, 0, 1, 0xEA}, 1},
+        {"an extern without kind", {0x00, 0x00, 0x01, 0x00, 0x05, 'a', 0, 1, 2, 3, 0x01, 0, 0, 0, 1, 0xEA}, 1},
+        {"a length past the end", {0x01, 0x00, 0x00, 0xFF, 0xFF, 1, 2, 3}, 0},
+    };
+    for (const case_row& row : rows) {
+        captured_diagnostics captured;
+        o65_linker linker(captured.diag);
+        byte_vector file{'P', 'A', 'T', 'C', 'H'};
+        file.insert(file.end(), row.tail.begin(), row.tail.end());
+        read_ips(linker, file, "t.ips");
+        EXPECT_EQ(linker.modules.size(), row.modules) << row.what;
+        for (const module& mod : linker.modules) {
+            EXPECT_TRUE(mod.object.segments[0].symbols.empty()) << row.what;
+            EXPECT_TRUE(mod.unresolved.empty()) << row.what;
+        }
+        EXPECT_EQ(captured.text(), "") << row.what;
+    }
+}
+
+TEST_F(ips_reader_fixture, a_block_whose_global_clashes_is_dropped)
+{
+    read(patch().record(0x010000, byte_vector(4)).global("dup", 0x010000).end());
+    read_ips(linker, patch().record(0x020000, byte_vector(4)).global("dup", 0x020000).end().bytes, "y.ips");
+    EXPECT_EQ(linker.modules.size(), 1u);
+    EXPECT_EQ(captured.text(), "O65 linker: ERROR: Symbol \"dup\" defined by object \"block $020000 of y.ips\" is "
+                               "already present in object \"block $010000 of x.ips\"\n");
+}
+
+} // namespace
+} // namespace kestrel::linker
