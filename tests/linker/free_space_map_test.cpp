@@ -112,7 +112,7 @@ TEST(BestFitPacking, LargestFirstIntoTheTightestFitLowestIndexOnATie)
         {{60, 50, 50}, {50, 50, 10}, {1, 2, 0}}, // equal room: lowest index; 10 fits 60 only
         {{30, 20}, {10, 25}, {1, 0}},           // 25 first, into 30; then 10 into 20
         {{10, 20}, {30, 5}, {0, 1}},            // nothing fits 30: bin 0, overfull, never again
-        {{10}, {4, 4, 4}, {0, 0, 0}},           // equal sizes, all to the one bin
+        {{10}, {4, 4, 4}, {0, 0, 0}},           // the third overfills the only bin
         {{8, 8}, {0, 8}, {0, 0}},               // an empty item fits a full bin most tightly
     };
     for (const packing& p : cases) {

@@ -11,7 +11,7 @@ namespace {
 
 using addresses = std::vector<std::optional<std::uint32_t>>;
 
-struct module_spec {
+struct module_entry {
     std::uint32_t size;
     link_kind kind = link_kind::none;
     std::uint32_t value = 0; // page, group or fixed address
@@ -27,12 +27,12 @@ struct placement_fixture : ::testing::Test {
 
     std::string messages() { return kestrel::testing::stream_text(diag.stream); }
 
-    addresses place(const std::vector<module_spec>& modules)
+    addresses place(const std::vector<module_entry>& modules)
     {
         std::vector<std::uint32_t> sizes;
         std::vector<link_request> requests;
         std::vector<std::uint32_t> fixed;
-        for (const module_spec& m : modules) {
+        for (const module_entry& m : modules) {
             sizes.push_back(m.size);
             requests.push_back({m.kind, m.value});
             fixed.push_back(m.kind == link_kind::fixed ? m.value : 0);
@@ -102,7 +102,7 @@ TEST_F(placement_fixture, ModuleLargerThanAnyIntervalFailsWithoutNoSpaceMessage)
 
 TEST_F(placement_fixture, MoreThanAllPagesHoldIsReportedAndTheRestStillPlaced)
 {
-    std::vector<module_spec> modules(65, {0x10000});
+    std::vector<module_entry> modules(65, {0x10000});
     const addresses placed = place(modules);
     for (std::uint32_t i = 0; i < 63; ++i)
         EXPECT_EQ(placed[i], 0xC00000 | ((i + 1) << 16)) << i;
