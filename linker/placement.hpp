@@ -4,15 +4,29 @@
 #include "linker/free_space_map.hpp"
 #include "linker/o65_linker.hpp"
 
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 namespace kestrel::linker {
 
 // The free space of a fresh run: all 64 pages, minus the lower half of page $00, minus
 // the one byte at file offset $454F46, where a record would end any IPS patch.
 void fill_initial_free_space(free_space_map& map);
 
-// Page-bound modules first, then groups, then the rest; then fixes every placed module.
-// The ranges of fixed modules are taken out of the free space first, so nothing is
-// placed over their bytes. A module that could not be placed gets no address.
-void place_modules(free_space_map& map, o65_linker& linker);
+// The CPU address of every module, by module index, from its TEXT size, its link request
+// and, for a fixed module, its address. The ranges of fixed modules are taken out of the
+// free space first, so nothing is placed over their bytes; then page-bound modules are
+// placed, then groups, then the rest. A module that could not be placed gets nullopt.
+std::vector<std::optional<std::uint32_t>> plan_placement(free_space_map& map, const std::vector<std::uint32_t>& sizes,
+                                                         const std::vector<link_request>& requests,
+                                                         const std::vector<std::uint32_t>& addresses);
+
+// Plans the placement of the linker's modules and fixes every placed one at its address.
+inline void place_modules(free_space_map& map, o65_linker& linker)
+{
+    set_module_addresses(linker,
+                         plan_placement(map, text_sizes(linker), link_requests(linker), module_addresses(linker)));
+}
 
 } // namespace kestrel::linker
