@@ -19,19 +19,14 @@ void put_text(std::vector<std::uint8_t>& out, std::string_view text)
     out.insert(out.end(), text.begin(), text.end());
 }
 
-// The records of one module. A record never starts at the offset whose bytes spell
-// "EOF": a later piece that would start there starts one byte earlier instead (that byte
-// is the module's own). Placement keeps modules from starting there.
+// The records of one module, each as long as a record can be. Offsets are folded onto
+// the 4 MiB image, so none can be the offset $454F46 whose bytes spell "EOF".
 void put_module(std::vector<std::uint8_t>& out, std::uint32_t address, const std::vector<std::uint8_t>& bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        std::size_t start = done;
-        std::uint32_t offset = (address + static_cast<std::uint32_t>(start)) & IPS_OFFSET_MASK;
-        if (offset == IPS_EOF_ADDRESS && start > 0) {
-            --start;
-            --offset;
-        }
+        const std::size_t start = done;
+        const std::uint32_t offset = (address + static_cast<std::uint32_t>(start)) & IPS_OFFSET_MASK;
         const std::size_t length = std::min<std::size_t>(IPS_MAX_RECORD, bytes.size() - start);
         put_big_endian(out, offset, IPS_ADDRESS_BYTES);
         put_big_endian(out, static_cast<std::uint32_t>(length), IPS_LENGTH_BYTES);

@@ -51,8 +51,6 @@ void fill_initial_free_space(free_space_map& map)
     for (std::uint32_t page = 0; page < page_count; ++page)
         add_free(map, page, 0, page_size);
     take_space(map, 0, 0, 0x8000);
-    // A record at this offset would start with the bytes "EOF" and end the patch.
-    take_file_range(map, 0x454F46, 1);
 }
 
 std::vector<std::optional<std::uint32_t>> plan_placement(free_space_map& map, const std::vector<std::uint32_t>& sizes,

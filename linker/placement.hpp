@@ -10,8 +10,9 @@
 
 namespace kestrel::linker {
 
-// The free space of a fresh run: all 64 pages, minus the lower half of page $00, minus
-// the one byte at file offset $454F46, where a record would end any IPS patch.
+// The free space of a fresh run: all 64 pages, minus the lower half of page $00. (No
+// record can start at $454F46, whose bytes spell "EOF": that offset lies beyond the
+// 4 MiB image.)
 void fill_initial_free_space(free_space_map& map);
 
 // The CPU address of every module, by module index, from its TEXT size, its link request
