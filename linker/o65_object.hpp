@@ -99,6 +99,13 @@ void add_external_reloc(o65_object& obj, segment_id id, unsigned width, const st
 void set_segment_bytes(o65_object& obj, segment_id id, std::vector<std::uint8_t> bytes);
 void define_symbol(o65_object& obj, segment_id id, const std::string& name, std::uint32_t address);
 
+// The number of bytes an entry of the class patches: 2 word, 3 long, 1 for the others.
+unsigned reloc_width(reloc_class cls);
+
+// Whether all bytes an entry of the class patches at `position` lie inside the segment's
+// bytes (the byte index is position - base, modulo 2^32).
+bool reloc_fits(const o65_segment& seg, reloc_class cls, std::uint32_t position);
+
 // Adds `amount` to the bytes at `position` of the segment as the class says. An entry
 // whose bytes do not all lie inside the segment's bytes changes nothing; gives whether
 // it was applied.
