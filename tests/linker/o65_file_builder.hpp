@@ -141,6 +141,37 @@ private:
     }
 };
 
+// A file as kestrel writes it for two sources' worth of content: every header field,
+// both options, both relocation tables with entries of every class, and globals of all
+// four segments.
+inline o65_file sample_file()
+{
+    o65_file file;
+    file.text_base = 0x8000;
+    file.text = {0xAD, 0x00, 0x80, 0x22, 0x00, 0x00, 0x00, 0xA9, 0x12, 0xA9, 0x00};
+    file.data_base = 0x10;
+    file.data = {0x11, 0x22, 0x33};
+    file.bss_base = 0x300;
+    file.bss_length = 0x40;
+    file.zero_base = 0x20;
+    file.zero_length = 4;
+    file.options.insert(file.options.begin(), link_option(o65::LINK_GROUP, 7));
+    file.undefined = {"far_call", "table_hi"};
+    file.text_relocs = {
+        {0x8001, o65::RELOC_WORD | 2, {}},
+        {0x8004, o65::RELOC_LONG | o65::RELOC_UNDEFINED, index_bytes(0)},
+        {0x8008, o65::RELOC_HIGH | o65::RELOC_UNDEFINED, index_bytes(1, {0x34})},
+        {0x800A, o65::RELOC_SEG | 3, {0x01, 0x90}},
+    };
+    file.data_relocs = {
+        {0x10, o65::RELOC_LOW | 5, {}},
+        {0x11, o65::RELOC_HIGH | 2, {0xF0}},
+        {0x12, o65::RELOC_SEG | o65::RELOC_UNDEFINED, index_bytes(0, {0xCD, 0xAB})},
+    };
+    file.globals = {{"main", 2, 0x8000}, {"table", 3, 0x10}, {"zp", 5, 0x20}, {"buf", 4, 0x300}};
+    return file;
+}
+
 // A diagnostics sink writing into a temporary file, and what was written to it.
 struct captured_diagnostics {
     captured_diagnostics() : diag{std::tmpfile()} {}

@@ -50,40 +50,9 @@ struct reader : ::testing::Test {
     captured_diagnostics messages;
 };
 
-// A file as kestrel writes it for two sources' worth of content: every header field,
-// both options, both relocation tables with entries of every class, and globals of all
-// four segments.
-o65_file full_file()
-{
-    o65_file file;
-    file.text_base = 0x8000;
-    file.text = {0xAD, 0x00, 0x80, 0x22, 0x00, 0x00, 0x00, 0xA9, 0x12, 0xA9, 0x00};
-    file.data_base = 0x10;
-    file.data = {0x11, 0x22, 0x33};
-    file.bss_base = 0x300;
-    file.bss_length = 0x40;
-    file.zero_base = 0x20;
-    file.zero_length = 4;
-    file.options.insert(file.options.begin(), testing::link_option(o65::LINK_GROUP, 7));
-    file.undefined = {"far_call", "table_hi"};
-    file.text_relocs = {
-        {0x8001, o65::RELOC_WORD | 2, {}},
-        {0x8004, o65::RELOC_LONG | o65::RELOC_UNDEFINED, index_bytes(0)},
-        {0x8008, o65::RELOC_HIGH | o65::RELOC_UNDEFINED, index_bytes(1, {0x34})},
-        {0x800A, o65::RELOC_SEG | 3, {0x01, 0x90}},
-    };
-    file.data_relocs = {
-        {0x10, o65::RELOC_LOW | 5, {}},
-        {0x11, o65::RELOC_HIGH | 2, {0xF0}},
-        {0x12, o65::RELOC_SEG | o65::RELOC_UNDEFINED, index_bytes(0, {0xCD, 0xAB})},
-    };
-    file.globals = {{"main", 2, 0x8000}, {"table", 3, 0x10}, {"zp", 5, 0x20}, {"buf", 4, 0x300}};
-    return file;
-}
-
 TEST_F(reader, ReadsEveryFieldOfAWrittenFile)
 {
-    const o65_object obj = read(full_file());
+    const o65_object obj = read(testing::sample_file());
     EXPECT_EQ(messages.text(), "");
 
     ASSERT_EQ(obj.options.size(), 2u);
@@ -93,8 +62,8 @@ TEST_F(reader, ReadsEveryFieldOfAWrittenFile)
     EXPECT_EQ(obj.options[1].data.size(), 14u);
 
     EXPECT_EQ(seg(obj, TEXT).base, 0x8000u);
-    EXPECT_EQ(seg(obj, TEXT).bytes, full_file().text);
-    EXPECT_EQ(seg(obj, TEXT).length, full_file().text.size());
+    EXPECT_EQ(seg(obj, TEXT).bytes, testing::sample_file().text);
+    EXPECT_EQ(seg(obj, TEXT).length, testing::sample_file().text.size());
     EXPECT_EQ(seg(obj, DATA).base, 0x10u);
     EXPECT_EQ(seg(obj, DATA).bytes, (bytes{0x11, 0x22, 0x33}));
     EXPECT_EQ(seg(obj, BSS).base, 0x300u);
@@ -139,14 +108,14 @@ TEST_F(reader, ReadsEveryFieldOfAWrittenFile)
 
 TEST_F(reader, ReadsFromAnOpenFileFromItsStart)
 {
-    const bytes content = full_file().build();
+    const bytes content = testing::sample_file().build();
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     std::fwrite(content.data(), 1, content.size(), file); // left positioned at the end
     o65_object obj;
     read_o65(obj, file, messages.diag);
     std::fclose(file);
-    EXPECT_EQ(seg(obj, TEXT).bytes, full_file().text);
+    EXPECT_EQ(seg(obj, TEXT).bytes, testing::sample_file().text);
     EXPECT_EQ(find_symbol(obj, BSS, "buf"), 0x300u);
     EXPECT_EQ(messages.text(), "");
 }
@@ -330,7 +299,7 @@ TEST_F(reader, ReadingReplacesWhatTheObjectHeld)
     add_external_reloc(obj, TEXT, 1, "old", 0);
     define_symbol(obj, DATA, "old", 1);
     obj.options.push_back({1, {}});
-    read_o65(obj, full_file().build(), messages.diag);
+    read_o65(obj, testing::sample_file().build(), messages.diag);
     EXPECT_EQ(undefined_names(obj), (std::vector<std::string>{"far_call", "table_hi"}));
     EXPECT_EQ(seg(obj, DATA).symbols.count("old"), 0u);
     EXPECT_EQ(obj.options.size(), 2u);
