@@ -1,6 +1,7 @@
 #include "linker/o65_object.hpp"
 
 #include <cstddef>
+#include <utility>
 
 namespace kestrel::linker {
 
