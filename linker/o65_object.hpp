@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrel::linker {
@@ -76,10 +77,11 @@ o65_segment* segment_of(o65_object& obj, unsigned number);
 void relocate_segment(o65_object& obj, segment_id id, std::uint32_t new_base);
 
 // Gives the undefined name its value, patching every byte that refers to it. A name
-// that is not in the undefined table changes nothing.
+// that is not in the undefined table, or already has its value, changes nothing.
 void define_external(o65_object& obj, const std::string& name, std::uint32_t value);
 
-// The same for several names at once, in one walk over the relocation entries.
+// The same for several names at once (undefined index -> value), in one walk over the
+// relocation entries. Indexes that name nothing or already have a value are skipped.
 void define_externals(o65_object& obj, const std::map<std::uint32_t, std::uint32_t>& value_of_index);
 
 // The name's value in that segment's globals, 0 when it has none.
@@ -98,6 +100,13 @@ void add_external_reloc(o65_object& obj, segment_id id, unsigned width, const st
 
 void set_segment_bytes(o65_object& obj, segment_id id, std::vector<std::uint8_t> bytes);
 void define_symbol(o65_object& obj, segment_id id, const std::string& name, std::uint32_t address);
+
+// The number of bytes an entry of the class patches: 2 word, 3 long, 1 for the others.
+unsigned reloc_width(reloc_class cls);
+
+// Whether all bytes an entry of the class patches at `position` lie inside the segment's
+// bytes (the byte index is position - base, modulo 2^32).
+bool reloc_fits(const o65_segment& seg, reloc_class cls, std::uint32_t position);
 
 // Adds `amount` to the bytes at `position` of the segment as the class says. An entry
 // whose bytes do not all lie inside the segment's bytes changes nothing; gives whether

@@ -11,8 +11,11 @@
 namespace kestrel::linker {
 
 // Reads the whole file from its start. A truncated or foreign file is read as far as it
-// goes: lengths and counts never reach past what the file holds. Unsupported relocation
-// entries are reported and dropped.
+// goes: lengths and counts never reach past what the file holds, and TEXT and DATA keep
+// only the bytes that are there. Unsupported relocation entries are reported and dropped.
+// Entries whose bytes lie outside their segment and external entries whose index names
+// nothing are dropped too; those and a file that ends early are summed up in one warning.
+// A name listed twice among the undefined names keeps its first index.
 void read_o65(o65_object& obj, std::FILE* file, diagnostics& diag);
 
 // The same for bytes already in memory.
