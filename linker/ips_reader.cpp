@@ -131,11 +131,23 @@ std::string block_name(std::uint32_t address, const std::string& input_name)
     return prefix + input_name;
 }
 
+// A block at an offset past the 4 MiB image would be folded onto another place of it
+// and written over whatever is there; such blocks are reported and left out.
+void drop_blocks_outside_the_image(patch_contents& contents, diagnostics& diag, const std::string& input_name)
+{
+    const auto outside = contents.blocks.upper_bound(IPS_OFFSET_MASK);
+    for (auto it = outside; it != contents.blocks.end(); ++it)
+        report_error(diag, "Error: Block $%06X of %s lies outside the 4 MiB image and is left out\n", it->first,
+                     input_name.c_str());
+    contents.blocks.erase(outside, contents.blocks.end());
+}
+
 } // namespace
 
 void read_ips(o65_linker& linker, const std::vector<std::uint8_t>& file, const std::string& input_name)
 {
     patch_contents contents = read_records(file);
+    drop_blocks_outside_the_image(contents, linker.diag, input_name);
     std::size_t remaining = contents.blocks.size();
     for (auto& [address, block] : contents.blocks) {
         const bool last = --remaining == 0;

@@ -44,7 +44,7 @@ void read_input(o65_linker& linker, const std::string& name)
         return;
     }
     o65_object obj;
-    read_o65(obj, bytes, linker.diag);
+    read_o65(obj, bytes, linker.diag, name);
     const link_request request = read_link_request(obj, name, linker.diag);
     add_module(linker, obj, name, request.kind, request.value);
 }

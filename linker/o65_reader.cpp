@@ -2,6 +2,7 @@
 
 #include "common/o65_format.hpp"
 #include "linker/byte_reader.hpp"
+#include "linker/file_bytes.hpp"
 
 #include <optional>
 #include <string>
@@ -15,7 +16,6 @@ constexpr unsigned MODE_BYTES = 2;
 constexpr unsigned SHORT_SIZE_BYTES = 2;
 constexpr unsigned LONG_SIZE_BYTES = 4;
 constexpr std::uint8_t OPTION_HEAD_BYTES = 2; // the length byte and the type byte
-constexpr std::size_t READ_CHUNK = 65536;
 
 // What reading one file needs besides the object: the cursor, the width of size fields,
 // the undefined table's index of every name in file order, and the entries left out.
@@ -192,7 +192,7 @@ void read_globals(o65_object& obj, read_state& state)
     }
 }
 
-void report_damage(const read_state& state, diagnostics& diag)
+void report_damage(const read_state& state, diagnostics& diag, const std::string& input_name)
 {
     if (!state.in.cut_short() && state.ignored == 0)
         return;
@@ -205,12 +205,13 @@ void report_damage(const read_state& state, diagnostics& diag)
         what += std::to_string(state.ignored) +
                 " relocation entries outside their segment or naming no undefined symbol are ignored";
     }
-    report_warning(diag, "Warning: Damaged O65 object: %s\n", what.c_str());
+    report_warning(diag, "Warning: %s: damaged O65 object: %s\n", input_name.c_str(), what.c_str());
 }
 
 } // namespace
 
-void read_o65(o65_object& obj, const std::vector<std::uint8_t>& file, diagnostics& diag)
+void read_o65(o65_object& obj, const std::vector<std::uint8_t>& file, diagnostics& diag,
+              const std::string& input_name)
 {
     byte_reader in(file);
     read_state state(in);
@@ -224,17 +225,16 @@ void read_o65(o65_object& obj, const std::vector<std::uint8_t>& file, diagnostic
     read_relocation_table(*segment_of(obj, segment_id::text), state, diag);
     read_relocation_table(*segment_of(obj, segment_id::data), state, diag);
     read_globals(obj, state);
-    report_damage(state, diag);
+    report_damage(state, diag, input_name);
 }
 
-void read_o65(o65_object& obj, std::FILE* file, diagnostics& diag)
+bool read_o65(o65_object& obj, std::FILE* file, diagnostics& diag, const std::string& input_name)
 {
-    std::rewind(file);
     std::vector<std::uint8_t> bytes;
-    std::vector<std::uint8_t> chunk(READ_CHUNK);
-    for (std::size_t got; (got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0;)
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
-    read_o65(obj, bytes, diag);
+    if (!read_whole_file(file, bytes))
+        return false;
+    read_o65(obj, bytes, diag, input_name);
+    return true;
 }
 
 } // namespace kestrel::linker

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace kestrel::linker {
@@ -16,9 +17,11 @@ namespace kestrel::linker {
 // Entries whose bytes lie outside their segment and external entries whose index names
 // nothing are dropped too; those and a file that ends early are summed up in one warning.
 // A name listed twice among the undefined names keeps its first index.
-void read_o65(o65_object& obj, std::FILE* file, diagnostics& diag);
+// The warning names the input.
+void read_o65(o65_object& obj, const std::vector<std::uint8_t>& file, diagnostics& diag,
+              const std::string& input_name);
 
-// The same for bytes already in memory.
-void read_o65(o65_object& obj, const std::vector<std::uint8_t>& file, diagnostics& diag);
+// The same for an open file; false (errno says why) when it cannot be read.
+bool read_o65(o65_object& obj, std::FILE* file, diagnostics& diag, const std::string& input_name);
 
 } // namespace kestrel::linker

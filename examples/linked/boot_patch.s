@@ -3,4 +3,4 @@
 
         *= $C08000
 
-boot:   jml reset
+boot:   jmp @reset              ; "@": the long (24-bit) form, opcode $5C

@@ -12,7 +12,9 @@ using testing::captured_diagnostics;
 
 // Builds patches record by record.
 struct patch {
-    byte_vector bytes{'P', 'A', 'T', 'C', 'H'};
+    byte_vector bytes = text_bytes("PATCH");
+
+    static byte_vector text_bytes(std::string_view text) { return byte_vector(text.begin(), text.end()); }
 
     patch& record(std::uint32_t address, const byte_vector& data)
     {
@@ -42,7 +44,8 @@ struct patch {
     }
     patch& end()
     {
-        bytes.insert(bytes.end(), {'E', 'O', 'F'});
+        const byte_vector trailer = text_bytes("EOF");
+        bytes.insert(bytes.end(), trailer.begin(), trailer.end());
         return *this;
     }
 };
@@ -118,7 +121,7 @@ TEST(ips_reader, truncated_and_short_records_read_orderly)
     for (const case_row& row : rows) {
         captured_diagnostics captured;
         o65_linker linker(captured.diag);
-        byte_vector file{'P', 'A', 'T', 'C', 'H'};
+        byte_vector file = patch::text_bytes("PATCH");
         file.insert(file.end(), row.tail.begin(), row.tail.end());
         read_ips(linker, file, "t.ips");
         EXPECT_EQ(linker.modules.size(), row.modules) << row.what;
@@ -128,6 +131,15 @@ TEST(ips_reader, truncated_and_short_records_read_orderly)
         }
         EXPECT_EQ(captured.text(), "") << row.what;
     }
+}
+
+TEST_F(ips_reader_fixture, blocks_past_the_image_are_reported_and_left_out)
+{
+    read(patch().record(0x450000, byte_vector(4)).global("g", 0x450000).record(0x3F0000, byte_vector(2)).end());
+    ASSERT_EQ(linker.modules.size(), 1u);
+    EXPECT_EQ(linker.modules[0].name, "block $3F0000 of x.ips");
+    EXPECT_EQ(text(0).symbols.count("g"), 1u); // the last block kept takes the strays
+    EXPECT_EQ(captured.text(), "Error: Block $450000 of x.ips lies outside the 4 MiB image and is left out\n");
 }
 
 TEST_F(ips_reader_fixture, a_block_whose_global_clashes_is_dropped)

@@ -13,12 +13,12 @@ using testing::bytes;
 using testing::captured_diagnostics;
 using testing::o65_file;
 
-const std::string ENDS_EARLY = "Warning: Damaged O65 object: the file ends early\n";
+const std::string ENDS_EARLY = "Warning: x.o65: damaged O65 object: the file ends early\n";
 
 o65_object read(const bytes& file, captured_diagnostics& messages)
 {
     o65_object obj;
-    read_o65(obj, file, messages.diag);
+    read_o65(obj, file, messages.diag, "x.o65");
     return obj;
 }
 
@@ -157,7 +157,7 @@ TEST(DamagedO65, ForeignFilesAreReadInOrder)
         captured_diagnostics messages;
         const o65_object obj = read(file, messages);
         expect_bounded(obj, file.size());
-        EXPECT_EQ(messages.text().find("Warning: Damaged O65 object: the file ends early") != std::string::npos,
+        EXPECT_EQ(messages.text().find("Warning: x.o65: damaged O65 object: the file ends early") != std::string::npos,
                   ends_early);
     }
 }

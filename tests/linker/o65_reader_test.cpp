@@ -41,7 +41,7 @@ struct reader : ::testing::Test {
     o65_object read(const bytes& file)
     {
         o65_object obj;
-        read_o65(obj, file, messages.diag);
+        read_o65(obj, file, messages.diag, "x.o65");
         return obj;
     }
 
@@ -113,7 +113,7 @@ TEST_F(reader, ReadsFromAnOpenFileFromItsStart)
     ASSERT_NE(file, nullptr);
     std::fwrite(content.data(), 1, content.size(), file); // left positioned at the end
     o65_object obj;
-    read_o65(obj, file, messages.diag);
+    read_o65(obj, file, messages.diag, "x.o65");
     std::fclose(file);
     EXPECT_EQ(seg(obj, TEXT).bytes, testing::sample_file().text);
     EXPECT_EQ(find_symbol(obj, BSS, "buf"), 0x300u);
@@ -192,7 +192,7 @@ TEST_F(reader, UnsupportedEntriesAreReportedAndDropped)
         const bytes content = with_text_table(file, table);
 
         o65_object obj;
-        read_o65(obj, content, local.diag);
+        read_o65(obj, content, local.diag, "x.o65");
         EXPECT_EQ(local.text(), c.message);
         EXPECT_EQ(local.diag.error_count, 1u);
         const o65_segment& text = seg(obj, TEXT);
@@ -249,7 +249,7 @@ TEST_F(reader, EntriesOutsideTheirSegmentOrNamingNothingAreDroppedWithOneWarning
     file.data_relocs = {{0, o65::RELOC_LOW, index_bytes(0)}}; // fits
     const o65_object obj = read(file);
     EXPECT_EQ(messages.text(),
-              "Warning: Damaged O65 object: 4 relocation entries outside their segment or naming no undefined "
+              "Warning: x.o65: damaged O65 object: 4 relocation entries outside their segment or naming no undefined "
               "symbol are ignored\n");
     EXPECT_EQ(messages.diag.warning_count, 1u);
     EXPECT_EQ(messages.diag.error_count, 0u);
@@ -288,9 +288,9 @@ TEST_F(reader, OptionLengthsBelowTwoAndOptionsCutShort)
     cut.insert(cut.end(), {o65::LINK_OPTION_LENGTH, o65::OPTION_LINK, 1, 2});
     captured_diagnostics local;
     o65_object short_obj;
-    read_o65(short_obj, cut, local.diag);
+    read_o65(short_obj, cut, local.diag, "x.o65");
     EXPECT_TRUE(short_obj.options.empty());
-    EXPECT_EQ(local.text(), "Warning: Damaged O65 object: the file ends early\n");
+    EXPECT_EQ(local.text(), "Warning: x.o65: damaged O65 object: the file ends early\n");
 }
 
 TEST_F(reader, ReadingReplacesWhatTheObjectHeld)
@@ -299,7 +299,7 @@ TEST_F(reader, ReadingReplacesWhatTheObjectHeld)
     add_external_reloc(obj, TEXT, 1, "old", 0);
     define_symbol(obj, DATA, "old", 1);
     obj.options.push_back({1, {}});
-    read_o65(obj, testing::sample_file().build(), messages.diag);
+    read_o65(obj, testing::sample_file().build(), messages.diag, "x.o65");
     EXPECT_EQ(undefined_names(obj), (std::vector<std::string>{"far_call", "table_hi"}));
     EXPECT_EQ(seg(obj, DATA).symbols.count("old"), 0u);
     EXPECT_EQ(obj.options.size(), 2u);
