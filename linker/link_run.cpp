@@ -75,9 +75,10 @@ bool write_output(diagnostics& diag, link_output& output, const std::vector<std:
 
 } // namespace
 
-int run_linker(int argc, char** argv)
+int run_linker(int argc, char** argv, std::FILE* messages)
 {
     diagnostics diag;
+    diag.stream = messages;
     link_command_line cl;
     switch (parse_link_command_line(argc, argv, diag, cl)) {
     case link_parse_outcome::finished: return 0;

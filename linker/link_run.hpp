@@ -2,8 +2,11 @@
 // step and the IPS output. Gives the exit status.
 #pragma once
 
+#include <cstdio>
+
 namespace kestrel::linker {
 
-int run_linker(int argc, char** argv);
+// Messages go to `messages` (standard error for the program; tests may catch them).
+int run_linker(int argc, char** argv, std::FILE* messages = stderr);
 
 } // namespace kestrel::linker
