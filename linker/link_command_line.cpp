@@ -14,10 +14,15 @@ namespace {
 
 constexpr const char* short_options = "hVo:";
 
-const std::array<option, 4> long_options{{
+// Long-only options have codes above every character.
+enum long_only_option : int { MAP_OPTION = 256, DEBUG_SYMBOLS_OPTION };
+
+const std::array<option, 6> long_options{{
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"output", required_argument, nullptr, 'o'},
+    {"map", required_argument, nullptr, MAP_OPTION},
+    {"debug-symbols", required_argument, nullptr, DEBUG_SYMBOLS_OPTION},
     {nullptr, 0, nullptr, 0},
 }};
 
@@ -94,6 +99,8 @@ link_parse_outcome parse_link_command_line(int argc, char** argv, diagnostics& d
             if (!select_output(diag, cl.output, optarg, inputs))
                 return link_parse_outcome::failed;
             break;
+        case MAP_OPTION: cl.map_name = optarg; break;
+        case DEBUG_SYMBOLS_OPTION: cl.debug_symbols_name = optarg; break;
         default: break; // getopt_long has said why; the run goes on
         }
     }

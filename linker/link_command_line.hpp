@@ -17,6 +17,8 @@ struct link_output {
 
 struct link_command_line {
     link_output output;
+    std::string map_name;           // --map: the link map, written after the patch
+    std::string debug_symbols_name; // --debug-symbols: the label file for emulator debuggers
     std::vector<std::string> inputs;
 };
 

@@ -2,10 +2,12 @@
 
 #include "common/diagnostics.hpp"
 #include "common/ips_format.hpp"
+#include "linker/debug_symbols.hpp"
 #include "linker/file_bytes.hpp"
 #include "linker/ips_output.hpp"
 #include "linker/ips_reader.hpp"
 #include "linker/link_command_line.hpp"
+#include "linker/link_map.hpp"
 #include "linker/link_request.hpp"
 #include "linker/o65_reader.hpp"
 #include "linker/placement.hpp"
@@ -73,6 +75,17 @@ bool write_output(diagnostics& diag, link_output& output, const std::vector<std:
     return ok;
 }
 
+// A side file of the link (map, label file); a failure to write it is reported.
+void write_text_file(diagnostics& diag, const std::string& name, const std::string& text)
+{
+    std::FILE* file = std::fopen(name.c_str(), "w");
+    bool ok = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (file)
+        ok = std::fclose(file) == 0 && ok;
+    if (!ok)
+        report_system_error(diag, severity::error, name.c_str());
+}
+
 } // namespace
 
 int run_linker(int argc, char** argv, std::FILE* messages)
@@ -94,6 +107,10 @@ int run_linker(int argc, char** argv, std::FILE* messages)
     place_modules(space, linker);
     link_modules(linker);
     write_output(diag, cl.output, linked_patch(linker));
+    if (!cl.map_name.empty())
+        write_text_file(diag, cl.map_name, link_map_text(linker, space));
+    if (!cl.debug_symbols_name.empty())
+        write_text_file(diag, cl.debug_symbols_name, debug_symbols_text(linker));
     return diag.error_count > 0 ? 1 : 0;
 }
 

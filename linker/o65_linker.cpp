@@ -125,6 +125,17 @@ void set_module_addresses(o65_linker& linker, const std::vector<std::optional<st
     }
 }
 
+std::vector<std::pair<std::uint32_t, std::string>> placed_globals(const o65_linker& linker)
+{
+    std::vector<std::pair<std::uint32_t, std::string>> globals;
+    for (const module& mod : linker.modules)
+        if (mod.kind == link_kind::fixed)
+            for (const auto& [name, address] : text_of(mod).symbols)
+                globals.emplace_back(address, name);
+    std::sort(globals.begin(), globals.end());
+    return globals;
+}
+
 void link_modules(o65_linker& linker)
 {
     if (linker.linked) {

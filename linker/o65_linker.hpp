@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrel::linker {
@@ -55,5 +56,9 @@ const std::vector<std::uint8_t>& module_text(const o65_linker& linker, std::size
 void set_module_addresses(o65_linker& linker, const std::vector<std::optional<std::uint32_t>>& addresses);
 
 void link_modules(o65_linker& linker);
+
+// Every TEXT global of every fixed module with its address, in address order (names in
+// byte order on equal addresses).
+std::vector<std::pair<std::uint32_t, std::string>> placed_globals(const o65_linker& linker);
 
 } // namespace kestrel::linker

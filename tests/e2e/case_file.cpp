@@ -148,6 +148,9 @@ void apply_directive(case_plan& plan, const directive& d, const std::string& lin
         if (!plan.out_bytes)
             plan.out_bytes.emplace();
         add_hex(*plan.out_bytes, d.value, plan, line);
+    } else if (k == "out-line") {
+        plan.out_lines.push_back(unescape(substitute(d.value, paths)));
+        plan.out_text = true;
     } else if (k == "out-size") {
         std::size_t n = 0;
         if (!parse_number(d.value, n))

@@ -34,6 +34,8 @@ struct case_plan {
     bool stdout_any = false;
     std::string stdin_text;
     std::optional<std::string> out_bytes;
+    std::vector<std::string> out_lines; // a text output, line by line
+    bool out_text = false;
     std::optional<std::size_t> out_size;
     std::vector<byte_check> out_at;
     bool out_absent = false;

@@ -85,7 +85,7 @@ void check_output_file(const case_plan& plan, const fs::path& out)
         EXPECT_FALSE(exists) << "the output file should not exist";
         return;
     }
-    const bool wanted = plan.out_empty || plan.out_bytes || plan.out_size || !plan.out_at.empty();
+    const bool wanted = plan.out_empty || plan.out_bytes || plan.out_size || !plan.out_at.empty() || plan.out_text;
     if (!wanted)
         return;
     ASSERT_TRUE(exists) << "the output file was not written";
@@ -95,6 +95,9 @@ void check_output_file(const case_plan& plan, const fs::path& out)
     }
     if (plan.out_bytes) {
         expect_same("output file", diff_bytes(*plan.out_bytes, bytes));
+    }
+    if (plan.out_text) {
+        expect_same("output file", diff_lines(plan.out_lines, bytes));
     }
     if (plan.out_size) {
         EXPECT_EQ(bytes.size(), *plan.out_size) << "size of the output file";

@@ -1,0 +1,123 @@
+#include "linker/link_map.hpp"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <tuple>
+
+namespace kestrel::linker {
+
+namespace {
+
+constexpr std::uint32_t page_count = 64;
+constexpr std::uint32_t page_size = 0x10000;
+constexpr std::uint32_t bar_cells = 64; // one character for every 1 KiB of a page
+constexpr std::uint32_t cell_size = page_size / bar_cells;
+
+void append(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+void append(std::string& text, const char* format, ...)
+{
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (length > 0)
+        text.append(line, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof line - 1));
+}
+
+void append_line(std::string& text, const std::string& line)
+{
+    text += line;
+    text += '\n';
+}
+
+void modules_section(std::string& text, const o65_linker& linker)
+{
+    text += "Modules, by address:\n";
+    text += "  address  size    segment  module\n";
+    std::vector<std::tuple<std::uint32_t, std::size_t>> placed;
+    std::vector<std::size_t> not_placed_modules;
+    for (std::size_t i = 0; i < linker.modules.size(); ++i) {
+        if (module_fixed(linker, i))
+            placed.emplace_back(linker.modules[i].value, i);
+        else
+            not_placed_modules.push_back(i);
+    }
+    std::sort(placed.begin(), placed.end());
+    for (const auto& [address, index] : placed) {
+        append(text, "  $%06X  $%05zX  TEXT     ", address, module_text(linker, index).size());
+        append_line(text, linker.modules[index].name);
+    }
+    for (std::size_t index : not_placed_modules) {
+        append(text, "  (none)   $%05zX  TEXT     ", module_text(linker, index).size());
+        append_line(text, linker.modules[index].name + " (not placed)");
+    }
+}
+
+void globals_section(std::string& text, const o65_linker& linker)
+{
+    text += "\nGlobals, by address:\n";
+    for (const auto& [address, name] : placed_globals(linker)) {
+        append(text, "  $%06X  ", address);
+        append_line(text, name);
+    }
+}
+
+void unresolved_section(std::string& text, const o65_linker& linker)
+{
+    text += "\nUnresolved references:\n";
+    bool any = false;
+    for (const module& mod : linker.modules) {
+        for (std::uint32_t index : mod.object.undefined.pending) {
+            const auto name = mod.object.undefined.name_of_index.find(index);
+            if (name == mod.object.undefined.name_of_index.end())
+                continue;
+            append_line(text, "  " + name->second + " in " + mod.name);
+            any = true;
+        }
+    }
+    if (!any)
+        text += "  (none)\n";
+}
+
+// One bar per page: '.' a free KiB, '#' a KiB with no free byte, '+' one partly free.
+void free_space_section(std::string& text, const free_space_map& space)
+{
+    text += "\nFree space per page ('.' free, '+' partly free, '#' used, 1 KiB a character):\n";
+    for (std::uint32_t page = 0; page < page_count; ++page) {
+        std::vector<std::uint32_t> free_in_cell(bar_cells, 0);
+        std::uint64_t free_total = 0;
+        const auto found = space.pages.find(page);
+        if (found != space.pages.end()) {
+            for (const auto& [begin, end] : found->second) {
+                free_total += end - begin;
+                for (std::uint32_t at = begin; at < end;) {
+                    const std::uint32_t cell = at / cell_size;
+                    const std::uint32_t stop = std::min(end, (cell + 1) * cell_size);
+                    free_in_cell[cell] += stop - at;
+                    at = stop;
+                }
+            }
+        }
+        std::string bar;
+        for (std::uint32_t free : free_in_cell)
+            bar += free == cell_size ? '.' : free == 0 ? '#' : '+';
+        append(text, "  $%02X %s %6llu free\n", page, bar.c_str(), static_cast<unsigned long long>(free_total));
+    }
+}
+
+} // namespace
+
+std::string link_map_text(const o65_linker& linker, const free_space_map& space)
+{
+    std::string text;
+    modules_section(text, linker);
+    globals_section(text, linker);
+    unresolved_section(text, linker);
+    free_space_section(text, space);
+    return text;
+}
+
+} // namespace kestrel::linker
