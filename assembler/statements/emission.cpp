@@ -66,6 +66,15 @@ const char* label_plus_constant_problem(const sum_group& sum)
     return nullptr;
 }
 
+// The constant term's value with its sign. Negating a sum flips the signs of its terms,
+// so after -(-a-1) the constant is a subtracted -1: the addend is +1, and the reference's
+// value stays the expression's value.
+std::int32_t constant_term_value(const term& constant)
+{
+    const auto bits = static_cast<std::uint32_t>(constant.node->get_const());
+    return static_cast<std::int32_t>(constant.negative ? 0u - bits : bits);
+}
+
 bool read_operand(const expression* tree, operand_reading& reading, diagnostics& diag)
 {
     if (!tree) {
@@ -86,7 +95,7 @@ bool read_operand(const expression* tree, operand_reading& reading, diagnostics&
             return false;
         }
         reading.label = &static_cast<const expr_label&>(*sum->terms[0].node).name;
-        reading.addend = sum->terms[1].node->get_const();
+        reading.addend = constant_term_value(sum->terms[1]);
         return true;
     }
     report_error(diag, "Invalid parameter (not a label/const/label+const): '%s'\n", tree->dump().c_str());
