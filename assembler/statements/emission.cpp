@@ -103,7 +103,7 @@ bool read_operand(const expression* tree, operand_reading& reading, diagnostics&
 }
 
 // The bytes of an operand of `size` bytes whose reference type is `prefix` (0: by size).
-void emit_value(object& obj, unsigned size, char prefix, const expression* tree)
+void emit_value(object& obj, unsigned size, char prefix, const expression* tree, bool fixed_reach = false)
 {
     operand_reading reading;
     if (!read_operand(tree, reading, obj.ctx.diag))
@@ -112,7 +112,7 @@ void emit_value(object& obj, unsigned size, char prefix, const expression* tree)
     const byte_layout* layout = layout_of(type);
     std::int32_t value = reading.addend;
     if (reading.label) {
-        add_reference(obj, type, *reading.label, value);
+        add_reference(obj, type, *reading.label, value, fixed_reach);
         value = 0;
     } else if (type == REF_SHORT_RELATIVE || type == REF_NEAR_RELATIVE) {
         report_error(obj.ctx.diag, "Error: Relative target must not be a constant\n");
@@ -128,7 +128,7 @@ void emit_value(object& obj, unsigned size, char prefix, const expression* tree)
 
 void emit_item(object& obj, const encoding_item& item)
 {
-    emit_value(obj, item.size, item.value.prefix, item.value.tree.get());
+    emit_value(obj, item.size, item.value.prefix, item.value.tree.get(), item.fixed_reach);
 }
 
 } // namespace
