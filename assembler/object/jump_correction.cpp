@@ -9,7 +9,9 @@ namespace {
 constexpr std::uint8_t OPCODE_BRA = 0x80;
 
 // While the first pass of a run with --jumps measures branches, a margin of 20 on both
-// sides leaves room for the branches that the second pass lengthens in between.
+// sides leaves room for the branches that the second pass lengthens in between. A branch
+// of fixed reach spans nothing that can grow, so it is measured without the margin and
+// is never marked: it cannot be lengthened anyway.
 constexpr std::int32_t SHORT_MARGIN_FIRST_PASS = 20;
 
 void store_low_bytes(segment& seg, std::uint32_t address, std::uint32_t value, unsigned count)
@@ -23,9 +25,10 @@ void finish_short(object& obj, segment& seg, const fixup& ref, std::uint32_t tar
     const run_settings& settings = obj.ctx.settings;
     const std::uint32_t address = ref.address;
     const auto offset = static_cast<std::int32_t>(target - (address + 1));
-    const std::int32_t margin = settings.fix_jumps && !settings.second_pass ? SHORT_MARGIN_FIRST_PASS : 0;
+    const bool can_mark = settings.fix_jumps && !ref.fixed_reach;
+    const std::int32_t margin = can_mark && !settings.second_pass ? SHORT_MARGIN_FIRST_PASS : 0;
     if (offset < -128 + margin || offset > 127 - margin) {
-        if (settings.fix_jumps) {
+        if (can_mark) {
             if (warning_enabled(settings, "jumps"))
                 report_warning(obj.ctx.diag, "Warning: Short jump out of range (%ld)\n", static_cast<long>(offset));
             seg.jump_marks.insert(address - 1);

@@ -48,6 +48,7 @@ struct external {
     // Set when a scope close turned it into a fixup; such entries stay in place until
     // finish_pass removes them, so the list may hold them while a pass runs.
     bool resolved = false;
+    bool fixed_reach = false; // see fixup::fixed_reach
 };
 
 struct fixup {
@@ -56,6 +57,9 @@ struct fixup {
     std::int32_t addend = 0;
     segment_id target = segment_id::text; // segment holding the label
     std::uint32_t value = 0;               // the label's value at resolution time
+    // A branch whose distance its own statement fixes (the jump over a .nop filler): it
+    // always reaches, so it is never marked for lengthening.
+    bool fixed_reach = false;
 };
 
 // Classified references, filled by finish_pass for the writers. `kept_low` is the low

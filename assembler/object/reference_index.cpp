@@ -117,7 +117,7 @@ void make_fixup(object& obj, segment& seg, std::uint32_t index)
         segment_of(obj, label.segment).unused_labels.erase(ref.name);
         label.used = true;
     }
-    seg.fixups.push_back({ref.address, ref.type, ref.addend, label.segment, label.value});
+    seg.fixups.push_back({ref.address, ref.type, ref.addend, label.segment, label.value, ref.fixed_reach});
     ref.resolved = true;
 }
 
@@ -151,10 +151,10 @@ void resolve_references(object& obj, std::uint32_t closing_level)
     }
 }
 
-void add_reference(object& obj, ref_type type, std::string name, std::int32_t addend)
+void add_reference(object& obj, ref_type type, std::string name, std::int32_t addend, bool fixed_reach)
 {
     segment& seg = current_segment(obj);
-    seg.externals.push_back({seg.position, type, addend, std::move(name), obj.scope_level});
+    seg.externals.push_back({seg.position, type, addend, std::move(name), obj.scope_level, false, fixed_reach});
     index_new_references(obj);
 }
 

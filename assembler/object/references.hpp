@@ -6,7 +6,8 @@
 namespace kestrel {
 
 // Records a reference at the current position; the caller emits the placeholder bytes.
-void add_reference(object& obj, ref_type type, std::string name, std::int32_t addend);
+// `fixed_reach` marks a branch whose distance cannot change (see fixup::fixed_reach).
+void add_reference(object& obj, ref_type type, std::string name, std::int32_t addend, bool fixed_reach = false);
 
 // Turns references that now find their label into fixups; called by close_scope with
 // the level of the closing scope. Level 0 (a surplus close) tries every pending reference.

@@ -22,10 +22,12 @@ constexpr std::uint8_t OPCODE_NOP = 0xEA;
 // XOR with this turns a conditional branch into its opposite (bne <-> beq, ...).
 constexpr std::uint8_t BRANCH_INVERSION = 0x20;
 
-encoding_item relative_item(unsigned size, const std::string& target)
+// The filler's jump lands right after the filler, so its distance is fixed by the count.
+encoding_item filler_jump_item(unsigned size, const std::string& target)
 {
     encoding_item item;
     item.size = size;
+    item.fixed_reach = true;
     item.value.prefix = size == 1 ? REF_SHORT_RELATIVE : REF_NEAR_RELATIVE;
     item.value.tree = boost::make_shared<expr_label>(target);
     return item;
@@ -114,7 +116,7 @@ void add_nop_candidate(candidate_list& list, object& obj, operand& count, match_
         const std::string target = nop_label_name(obj.ctx.anon);
         define_label(obj, target, current_position(obj) + remaining);
         c.items.push_back(constant_item(near ? OPCODE_BRL : OPCODE_BRA));
-        c.items.push_back(relative_item(near ? 2 : 1, target));
+        c.items.push_back(filler_jump_item(near ? 2 : 1, target));
         remaining -= near ? 3 : 2;
     }
     if (remaining > 0) {

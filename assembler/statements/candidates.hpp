@@ -20,6 +20,7 @@ struct width_flags;
 struct encoding_item {
     unsigned size = 0;
     operand value;
+    bool fixed_reach = false; // a branch whose distance is fixed (the .nop filler's jump)
 };
 
 struct candidate {

@@ -145,10 +145,10 @@ void assemble_data_list(statement_cursor& cursor, object& obj, unsigned item_siz
         if (!parse_operand(cursor, item, obj.ctx.anon) || !item_fits(item, item_size)) {
             if (refused_for_depth(cursor, list_start, obj))
                 return;
-            if (item_size != 1) {
-                const std::string_view rest = remaining(cursor);
-                report_error(obj.ctx.diag, "Syntax error at '%.*s'\n", static_cast<int>(rest.size()), rest.data());
-            }
+            // Nothing of the list is emitted, which moves every later address: that is
+            // always said, for .byt lists as for the others.
+            const std::string_view rest = remaining(cursor);
+            report_error(obj.ctx.diag, "Syntax error at '%.*s'\n", static_cast<int>(rest.size()), rest.data());
             return;
         }
         list.push_back(data_piece{item_size, std::move(item), 0});

@@ -66,6 +66,15 @@ const char* label_plus_constant_problem(const sum_group& sum)
     return nullptr;
 }
 
+// The constant term's value with its sign. Negating a sum flips the signs of its terms,
+// so after -(-a-1) the constant is a subtracted -1: the addend is +1, and the reference's
+// value stays the expression's value.
+std::int32_t constant_term_value(const term& constant)
+{
+    const auto bits = static_cast<std::uint32_t>(constant.node->get_const());
+    return static_cast<std::int32_t>(constant.negative ? 0u - bits : bits);
+}
+
 bool read_operand(const expression* tree, operand_reading& reading, diagnostics& diag)
 {
     if (!tree) {
@@ -86,7 +95,7 @@ bool read_operand(const expression* tree, operand_reading& reading, diagnostics&
             return false;
         }
         reading.label = &static_cast<const expr_label&>(*sum->terms[0].node).name;
-        reading.addend = sum->terms[1].node->get_const();
+        reading.addend = constant_term_value(sum->terms[1]);
         return true;
     }
     report_error(diag, "Invalid parameter (not a label/const/label+const): '%s'\n", tree->dump().c_str());
@@ -94,7 +103,7 @@ bool read_operand(const expression* tree, operand_reading& reading, diagnostics&
 }
 
 // The bytes of an operand of `size` bytes whose reference type is `prefix` (0: by size).
-void emit_value(object& obj, unsigned size, char prefix, const expression* tree)
+void emit_value(object& obj, unsigned size, char prefix, const expression* tree, bool fixed_reach = false)
 {
     operand_reading reading;
     if (!read_operand(tree, reading, obj.ctx.diag))
@@ -103,7 +112,7 @@ void emit_value(object& obj, unsigned size, char prefix, const expression* tree)
     const byte_layout* layout = layout_of(type);
     std::int32_t value = reading.addend;
     if (reading.label) {
-        add_reference(obj, type, *reading.label, value);
+        add_reference(obj, type, *reading.label, value, fixed_reach);
         value = 0;
     } else if (type == REF_SHORT_RELATIVE || type == REF_NEAR_RELATIVE) {
         report_error(obj.ctx.diag, "Error: Relative target must not be a constant\n");
@@ -119,7 +128,7 @@ void emit_value(object& obj, unsigned size, char prefix, const expression* tree)
 
 void emit_item(object& obj, const encoding_item& item)
 {
-    emit_value(obj, item.size, item.value.prefix, item.value.tree.get());
+    emit_value(obj, item.size, item.value.prefix, item.value.tree.get(), item.fixed_reach);
 }
 
 } // namespace

@@ -21,7 +21,6 @@ struct outbound_case {
 const outbound_case outbound_cases[] = {
     {"lda #1 ; load\n", "lda \x01" "1 // load\n"},
     {";;\n", "////\n"},
-    {".byt \"a;b\"\n", ".byt \"a//b\"\n"},
     {"#define VALUE 5\n", "#define VALUE 5\n"},
     {"#ifdef A\n#ifndef B\n#include \"x\"\n#endif\n#else\n#undef C\n",
      "#ifdef A\n#ifndef B\n#include \"x\"\n#endif\n#else\n#undef C\n"},
@@ -45,6 +44,32 @@ TEST(outbound_transform, hides_every_hash_that_starts_no_directive)
 {
     for (const auto& c : outbound_cases)
         EXPECT_EQ(outbound(c.input), std::string(c.expected)) << "input: " << c.input;
+}
+
+// A ";" inside a double-quoted string is text; only one outside a string starts a comment.
+const outbound_case string_cases[] = {
+    {".byt \"a;b\"\n", ".byt \"a;b\"\n"},
+    {".byt \"a;b\" ; c\n", ".byt \"a;b\" // c\n"},
+    {".byt \"a\\\";b\";c\n", ".byt \"a\\\";b\"//c\n"},   // an escaped quote does not end the string
+    {".byt \"a\\\\\";b\n", ".byt \"a\\\\\"//b\n"},      // an escaped backslash does
+    {".byt \"a\" \"b;c\";d\n", ".byt \"a\" \"b;c\"//d\n"},
+    {".byt \"open;to the end\n", ".byt \"open;to the end\n"},   // a string left open runs to the line's end
+    {"nop ; say \"x;y\n", "nop // say \"x//y\n"},              // quotes in a comment open no string
+    {".byt \"#1;\\#\";\n", ".byt \"\x01" "1;\\\x01\"//\n"}, // every "#" is still examined
+};
+
+TEST(outbound_transform, keeps_semicolons_inside_strings)
+{
+    for (const auto& c : string_cases)
+        EXPECT_EQ(outbound(c.input), std::string(c.expected)) << "input: " << c.input;
+}
+
+TEST(outbound_transform, a_string_ends_with_its_line)
+{
+    std::string out;
+    transform_outbound(".byt \"a\n", out);
+    transform_outbound(";b\n", out);
+    EXPECT_EQ(out, ".byt \"a\n//b\n");
 }
 
 TEST(outbound_transform, appends_to_what_is_already_there)

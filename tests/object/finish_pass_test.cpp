@@ -161,6 +161,34 @@ TEST(JumpCorrection, ShortBranchRanges)
     }
 }
 
+// The jump over a .nop filler: its distance is fixed, so no margin applies and it is
+// never marked, in either pass.
+TEST(JumpCorrection, BranchOfFixedReachIsNeverMarked)
+{
+    for (const bool second_pass : {false, true}) {
+        SCOPED_TRACE(second_pass ? "pass 2" : "pass 1");
+        object_fixture f;
+        f.ctx.settings.fix_jumps = true;
+        f.ctx.settings.second_pass = second_pass;
+        f.enable_warning("jumps");
+        open_scope(f.obj);
+        define_label(f.obj, "end_110", 0x10 + 110);
+        define_label(f.obj, "end_129", 0x100 + 129);
+        for (const auto& [at, name] : {std::pair{0x10u, "end_110"}, std::pair{0x100u, "end_129"}}) {
+            set_position(f.obj, at);
+            emit_byte(f.obj, 0x80);
+            add_reference(f.obj, REF_SHORT_RELATIVE, name, 0, true);
+            emit_byte(f.obj, 0);
+        }
+        close_scope(f.obj);
+        finish_pass(f.obj);
+        EXPECT_EQ(f.take_messages(), "");
+        EXPECT_FALSE(needs_another_pass(f.obj));
+        EXPECT_EQ(read_byte(text(f).content, 0x11), 108);
+        EXPECT_EQ(read_byte(text(f).content, 0x101), 127);
+    }
+}
+
 TEST(JumpCorrection, JumpsWarningIsOptionalButTheMarkIsNot)
 {
     object_fixture f;

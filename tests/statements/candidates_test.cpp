@@ -204,6 +204,15 @@ TEST_F(nop_fixture, jump_target_is_the_first_address_after_the_filler)
     EXPECT_EQ(target.value, 0x8000u + 200u);
 }
 
+TEST_F(nop_fixture, only_the_jump_has_a_fixed_reach)
+{
+    fill(110);
+    fill(200);
+    for (const candidate& c : list)
+        for (std::size_t i = 0; i < c.items.size(); ++i)
+            EXPECT_EQ(c.items[i].fixed_reach, i == 1) << c.items.size() << " item " << i;
+}
+
 TEST_F(nop_fixture, refuses_counts_beyond_the_limit)
 {
     fill(1048577);

@@ -7,6 +7,7 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -81,6 +82,20 @@ TEST_F(emission_fixture, labels_become_references_with_zero_placeholders)
     EXPECT_EQ(refs[1].type, '>');
     EXPECT_EQ(refs[1].addend, 2);
     EXPECT_EQ(refs[2].type, REF_SHORT_RELATIVE);
+    EXPECT_EQ(messages(), "");
+}
+
+TEST_F(emission_fixture, a_subtracted_constant_term_counts_with_its_sign)
+{
+    // The shape that negating a sum leaves: -(-a-1) is a + -(-1).
+    emit(2, 0, sum(std::make_unique<expr_label>("a"), std::make_unique<expr_number>(-1), true));
+    emit(2, 0, sum(std::make_unique<expr_label>("a"), std::make_unique<expr_number>(3), true));
+    emit(2, 0, sum(std::make_unique<expr_label>("a"), std::make_unique<expr_number>(INT32_MIN), true));
+    const std::vector<external>& refs = segment_of(obj, segment_id::text).externals;
+    ASSERT_EQ(refs.size(), 3u);
+    EXPECT_EQ(refs[0].addend, 1);
+    EXPECT_EQ(refs[1].addend, -3);
+    EXPECT_EQ(refs[2].addend, INT32_MIN); // wraps to itself
     EXPECT_EQ(messages(), "");
 }
 

@@ -26,5 +26,5 @@
 ;! stdout: # 1 "<stdin>"
 ;! stdout: # 1 "<stdin>"
 ;! stdout: # hidden
-;! stdout:  .byt "a//b", 1 | 2 ^ ~ 3
+;! stdout:  .byt "a;b", 1 | 2 ^ ~ 3
 ;! stdout: #elif

@@ -29,13 +29,17 @@ table = $123456
 ; an empty list emits nothing
     .byt
     .word
-; invalid .byt lists emit nothing and print nothing
-    .byt 256
+; invalid lists emit nothing and quote the rest of the statement, .byt lists as well
+    .byt 256, 1
+;! stderr: Syntax error at ', 1'
     .byt 1,,2
+;! stderr: Syntax error at ',2'
     .byt table
-    .byt !1
+;! stderr: Syntax error at ''
+    .byt !1 "x"
+;! stderr: Syntax error at '"x"'
     .byt 1,
-; invalid .word and .long lists emit nothing and quote the rest of the statement
+;! stderr: Syntax error at ''
     .word 1,,2
 ;! stderr: Syntax error at ',2'
     .word 65536, 1
