@@ -2,6 +2,7 @@
 
 #include "assembler/context/assembler_context.hpp"
 #include "assembler/formats/byte_sink.hpp"
+#include "assembler/object/labels.hpp"
 #include "common/ips_format.hpp"
 
 #include <algorithm>
@@ -54,14 +55,12 @@ bool fits_record(const object& obj, const std::string& name, std::size_t extra)
 std::vector<symbol_record> symbol_records(const object& obj, const segment& seg)
 {
     std::vector<symbol_record> records;
-    for (const auto& [key, names] : seg.label_table) {
-        for (const auto& [name, value] : names) {
-            if (!fits_record(obj, name, 4))
-                continue;
-            symbol_record& record = records.emplace_back(symbol_record{IPS_ADDRESS_GLOBAL, name});
-            record.data.push_back('\0');
-            append_address(record.data, value);
-        }
+    for (const listed_label& label : labels_in_order(obj, seg)) {
+        if (!fits_record(obj, *label.name, 4))
+            continue;
+        symbol_record& record = records.emplace_back(symbol_record{IPS_ADDRESS_GLOBAL, *label.name});
+        record.data.push_back('\0');
+        append_address(record.data, label.value);
     }
     for (const extern_size& kind : extern_records) {
         for (const extern_entry& ext : seg.extern_tables[static_cast<std::size_t>(kind.cls)]) {

@@ -2,6 +2,7 @@
 
 #include "assembler/context/assembler_context.hpp"
 #include "assembler/formats/byte_sink.hpp"
+#include "assembler/object/labels.hpp"
 #include "assembler/formats/o65_relocation.hpp"
 #include "assembler/formats/segment_image.hpp"
 #include "assembler/formats/undefined_list.hpp"
@@ -23,8 +24,7 @@ std::uint64_t exported_count(const object& obj)
 {
     std::uint64_t count = 0;
     for (const segment& seg : obj.segments)
-        for (const auto& [key, names] : seg.label_table)
-            count += names.size();
+        count += label_count(seg);
     return count;
 }
 
@@ -97,13 +97,11 @@ void write_exported(const object& obj, std::FILE* out, unsigned width)
 {
     put_little_endian(out, exported_count(obj), width);
     for (segment_id id : member_order) {
-        for (const auto& [key, names] : segment_of(obj, id).label_table) {
-            for (const auto& [name, value] : names) {
-                put_text(out, name);
-                put_byte(out, 0);
-                put_byte(out, static_cast<std::uint8_t>(id));
-                put_little_endian(out, value, width);
-            }
+        for (const listed_label& label : labels_in_order(obj, segment_of(obj, id))) {
+            put_text(out, *label.name);
+            put_byte(out, 0);
+            put_byte(out, static_cast<std::uint8_t>(id));
+            put_little_endian(out, label.value, width);
         }
     }
 }

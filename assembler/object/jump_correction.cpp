@@ -57,9 +57,9 @@ bool is_relative(ref_type type)
 void report_unresolved_relative(object& obj, const external& ref)
 {
     if (ref.type == REF_SHORT_RELATIVE)
-        report_error(obj.ctx.diag, "Error: Unresolved short relative '%s'\n", ref.name.c_str());
+        report_error(obj.ctx.diag, "Error: Unresolved short relative '%s'\n", obj.symbols.name(ref.name).c_str());
     else if (ref.type == REF_NEAR_RELATIVE)
-        report_error(obj.ctx.diag, "Error: Unresolved near relative '%s'\n", ref.name.c_str());
+        report_error(obj.ctx.diag, "Error: Unresolved near relative '%s'\n", obj.symbols.name(ref.name).c_str());
 }
 
 void finish_relative(object& obj, segment& seg, const fixup& ref)

@@ -3,32 +3,58 @@
 #include "assembler/context/assembler_context.hpp"
 #include "assembler/object/references.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace kestrel {
 
 namespace {
 
-// Drops every name under `key` in all four segments, warning about those never used.
-// The key's entry is created if missing and stays behind empty.
+// Takes a label out of its segment's list for its key; the list's order does not matter,
+// so the last entry fills the gap.
+void unlist_label(object& obj, symbol& label)
+{
+    std::vector<symbol_id>& names = segment_of(obj, label.segment).label_table[label.key];
+    const symbol_id moved = names.back();
+    names[label.slot] = moved;
+    obj.symbols[moved].slot = label.slot;
+    names.pop_back();
+}
+
+void sort_by_name(const object& obj, std::vector<symbol_id>& ids)
+{
+    std::sort(ids.begin(), ids.end(), [&obj](symbol_id a, symbol_id b) {
+        return obj.symbols.name(a) < obj.symbols.name(b);
+    });
+}
+
+// Drops every name under `key` in all four segments, warning (in name order) about
+// those never used. The key's entry is created if missing and stays behind empty.
 void discard_key(object& obj, scope_key key)
 {
     const bool warn = warning_enabled(obj.ctx.settings, "unused-label");
+    std::vector<symbol_id> unused;
     for (segment& seg : obj.segments) {
-        label_map& names = seg.label_table[key];
-        for (const auto& [name, value] : names) {
-            if (seg.unused_labels.erase(name) != 0 && warn)
-                report_warning(obj.ctx.diag, "Warning: Unused label '%s'\n", name.c_str());
-            obj.label_index.erase(name);
-            note_label_undefined(obj.references, name);
+        std::vector<symbol_id>& names = seg.label_table[key];
+        unused.clear();
+        for (const symbol_id id : names) {
+            symbol& label = obj.symbols[id];
+            if (!label.used && warn)
+                unused.push_back(id);
+            label.defined = false;
+            label.used = true; // no mark of it stays behind
+            note_label_undefined(obj.references, id);
         }
         names.clear();
+        sort_by_name(obj, unused);
+        for (const symbol_id id : unused)
+            report_warning(obj.ctx.diag, "Warning: Unused label '%s'\n", obj.symbols.name(id).c_str());
     }
 }
 
 // The key a definition made now goes to, after the leading '+' and '&' of the name
 // have been taken off. '&' beyond the outermost key stays at key 0.
-scope_key definition_key(const object& obj, std::string& name)
+scope_key definition_key(const object& obj, std::string_view& name)
 {
     scope_key key = obj.scope_level > 0 ? obj.scope_level - 1 : 0;
     std::size_t prefix = 0;
@@ -39,7 +65,7 @@ scope_key definition_key(const object& obj, std::string& name)
     for (; prefix < name.size() && name[prefix] == '&'; ++prefix)
         if (key > 0)
             --key;
-    name.erase(0, prefix);
+    name.remove_prefix(prefix);
     return key;
 }
 
@@ -65,43 +91,72 @@ void close_scope(object& obj)
         --obj.scope_level;
 }
 
-void define_label(object& obj, std::string name, std::uint32_t value)
+void define_label(object& obj, std::string_view name, std::uint32_t value)
 {
     const scope_key key = definition_key(obj, name);
     const segment_id id = member_order[segment_slot(obj.current_segment)];
-    const auto [entry, added] = obj.label_index.try_emplace(name, label_location{id, key, value, false});
-    if (!added) {
-        report_error(obj.ctx.diag, "Error: Label '%s' already defined\n", name.c_str());
+    const symbol_id number = obj.symbols.intern(name);
+    symbol& label = obj.symbols[number];
+    if (label.defined) {
+        report_error(obj.ctx.diag, "Error: Label '%s' already defined\n", label.name.c_str());
         return;
     }
-    segment& seg = segment_of(obj, id);
-    seg.unused_labels.insert(name);
-    seg.label_table[key].insert_or_assign(std::move(name), value);
-    note_label_defined(obj.references, entry->first);
+    std::vector<symbol_id>& names = segment_of(obj, id).label_table[key];
+    label.defined = true;
+    label.used = false;
+    label.segment = id;
+    label.key = key;
+    label.value = value;
+    label.slot = static_cast<std::uint32_t>(names.size());
+    names.push_back(number);
+    note_label_defined(obj.references, number);
 }
 
-void define_label_here(object& obj, std::string name)
+void define_label_here(object& obj, std::string_view name)
 {
-    define_label(obj, std::move(name), current_position(obj));
+    define_label(obj, name, current_position(obj));
 }
 
 label_lookup find_label(const object& obj, std::string_view name)
 {
-    auto found = obj.label_index.find(name);
-    if (found == obj.label_index.end())
+    const symbol_id id = obj.symbols.find(name);
+    if (id == NO_SYMBOL || !obj.symbols[id].defined)
         return {};
-    return {true, found->second.segment, found->second.value};
+    const symbol& label = obj.symbols[id];
+    return {true, label.segment, label.value};
 }
 
-void forget_label(object& obj, const std::string& name)
+void forget_label(object& obj, std::string_view name)
 {
-    auto found = obj.label_index.find(name);
-    if (found == obj.label_index.end())
+    const symbol_id id = obj.symbols.find(name);
+    if (id == NO_SYMBOL || !obj.symbols[id].defined)
         return;
-    const label_location where = found->second;
-    segment_of(obj, where.segment).label_table[where.key].erase(name);
-    obj.label_index.erase(found);
-    note_label_undefined(obj.references, name);
+    symbol& label = obj.symbols[id];
+    unlist_label(obj, label);
+    label.defined = false;
+    note_label_undefined(obj.references, id);
+}
+
+std::vector<listed_label> labels_in_order(const object& obj, const segment& seg)
+{
+    std::vector<listed_label> out;
+    out.reserve(label_count(seg));
+    std::vector<symbol_id> ids;
+    for (const auto& [key, names] : seg.label_table) {
+        ids = names;
+        sort_by_name(obj, ids);
+        for (const symbol_id id : ids)
+            out.push_back({key, &obj.symbols.name(id), obj.symbols[id].value});
+    }
+    return out;
+}
+
+std::size_t label_count(const segment& seg)
+{
+    std::size_t count = 0;
+    for (const auto& [key, names] : seg.label_table)
+        count += names.size();
+    return count;
 }
 
 } // namespace kestrel

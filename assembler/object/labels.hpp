@@ -3,12 +3,15 @@
 
 #include "assembler/object/object.hpp"
 
+#include <string_view>
+#include <vector>
+
 namespace kestrel {
 
 void open_scope(object& obj);
 void close_scope(object& obj);
-void define_label(object& obj, std::string name, std::uint32_t value);
-void define_label_here(object& obj, std::string name);
+void define_label(object& obj, std::string_view name, std::uint32_t value);
+void define_label_here(object& obj, std::string_view name);
 
 struct label_lookup {
     bool found = false;
@@ -18,6 +21,18 @@ struct label_lookup {
 
 // Does not mark the label as used.
 label_lookup find_label(const object& obj, std::string_view name);
-void forget_label(object& obj, const std::string& name);
+void forget_label(object& obj, std::string_view name);
+
+// One label of a segment as the writers and the listing give it.
+struct listed_label {
+    scope_key key = 0;
+    const std::string* name = nullptr;
+    std::uint32_t value = 0;
+};
+
+// The labels of one segment by ascending key, and under each key by name (compared
+// byte by byte as unsigned characters).
+std::vector<listed_label> labels_in_order(const object& obj, const segment& seg);
+std::size_t label_count(const segment& seg);
 
 } // namespace kestrel

@@ -56,7 +56,7 @@ void start_pass(object& obj)
         fresh.jump_marks = std::move(seg.jump_marks);
         seg = std::move(fresh);
     }
-    obj.label_index.clear();
+    obj.symbols = symbol_table{};
     obj.references = reference_index{};
 }
 

@@ -3,6 +3,7 @@
 
 #include "assembler/object/byte_store.hpp"
 #include "assembler/object/reference_index.hpp"
+#include "assembler/object/symbol_table.hpp"
 #include "common/o65_format.hpp"
 
 #include <array>
@@ -37,14 +38,12 @@ inline constexpr std::size_t reloc_class_count = 5;
 // The kinds are the numbers the O65 link option carries.
 enum class link_kind : std::uint8_t { none = o65::LINK_NONE, group = o65::LINK_GROUP, page = o65::LINK_PAGE };
 
-using scope_key = std::uint32_t;
-
 struct external {
     std::uint32_t address = 0; // first placeholder byte
     ref_type type = 0;
     std::int32_t addend = 0;
-    std::string name;
-    std::uint32_t level = 0; // scope_level when the reference was made
+    symbol_id name = NO_SYMBOL; // the label named, in the object's symbol table
+    std::uint32_t level = 0;    // scope_level when the reference was made
     // Set when a scope close turned it into a fixup; such entries stay in place until
     // finish_pass removes them, so the list may hold them while a pass runs.
     bool resolved = false;
@@ -76,34 +75,17 @@ struct extern_entry {
     std::string name;
 };
 
-using label_map = std::map<std::string, std::uint32_t>;
-
 struct segment {
     std::uint32_t position = 0;
     byte_store content;
-    std::map<scope_key, label_map> label_table;
-    std::set<std::string> unused_labels;
+    // The labels defined in this segment, by key, in no particular order (their names,
+    // values and used marks are in the symbol table). An entry for a key may be empty.
+    std::map<scope_key, std::vector<symbol_id>> label_table;
     std::vector<external> externals; // unresolved references, in creation order; see `resolved`
     std::vector<fixup> fixups;       // resolved references, in resolution order
     std::array<std::vector<fixup_entry>, reloc_class_count> fixup_tables;
     std::array<std::vector<extern_entry>, reloc_class_count> extern_tables;
     std::set<std::uint32_t> jump_marks; // survives start_pass
-};
-
-// Hash of names that also looks up string_views without building a string.
-struct name_hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
-};
-
-// Where a defined name lives; names are unique over the whole object.
-// The value and the used mark repeat what the label table and `unused_labels` say, so
-// that a lookup takes one hash probe; `used` is set once the name has left `unused_labels`.
-struct label_location {
-    segment_id segment = segment_id::text;
-    scope_key key = 0;
-    std::uint32_t value = 0;
-    bool used = false;
 };
 
 struct object {
@@ -116,7 +98,7 @@ struct object {
     link_kind link = link_kind::none;
     std::uint32_t link_value = 0;
 
-    std::unordered_map<std::string, label_location, name_hash, std::equal_to<>> label_index; // in step with the label tables
+    symbol_table symbols;       // every name of the pass, with its label
     reference_index references; // pending references by level and by name
 };
 

@@ -14,16 +14,16 @@ namespace {
 
 using chosen_indices = std::array<std::vector<std::uint32_t>, 4>;
 
-void mark_dirty(reference_index& index, const std::string& name, waiting_references& waiters)
+void mark_dirty(reference_index& index, symbol_id name, waiting_references& waiters)
 {
     waiters.dirty = true;
     waiters.dirty_level = waiters.by_level.rbegin()->first;
     index.dirty[waiters.dirty_level].push_back(name);
 }
 
-bool is_defined(const object& obj, const std::string& name)
+bool is_defined(const object& obj, symbol_id name)
 {
-    return obj.label_index.find(name) != obj.label_index.end();
+    return obj.symbols[name].defined;
 }
 
 } // namespace
@@ -69,7 +69,7 @@ void try_fresh(object& obj, std::uint32_t closing_level, chosen_indices& chosen)
 }
 
 // Takes the waiters of level >= closing_level of one defined name.
-void take_waiters(object& obj, const std::string& name, std::uint32_t closing_level, chosen_indices& chosen)
+void take_waiters(object& obj, symbol_id name, std::uint32_t closing_level, chosen_indices& chosen)
 {
     auto found = obj.references.waiting.find(name);
     waiting_references& waiters = found->second;
@@ -93,12 +93,12 @@ void try_dirty(object& obj, std::uint32_t closing_level, chosen_indices& chosen)
 {
     auto& dirty = obj.references.dirty;
     const auto first = dirty.lower_bound(closing_level);
-    std::vector<std::pair<std::uint32_t, std::vector<std::string>>> buckets;
+    std::vector<std::pair<std::uint32_t, std::vector<symbol_id>>> buckets;
     for (auto bucket = first; bucket != dirty.end(); ++bucket)
         buckets.emplace_back(bucket->first, std::move(bucket->second));
     dirty.erase(first, dirty.end());
     for (const auto& [level, names] : buckets) {
-        for (const std::string& name : names) {
+        for (const symbol_id name : names) {
             auto found = obj.references.waiting.find(name);
             if (found == obj.references.waiting.end() || !found->second.dirty || found->second.dirty_level != level)
                 continue; // a stale entry: the name was undefined or re-marked since
@@ -110,27 +110,22 @@ void try_dirty(object& obj, std::uint32_t closing_level, chosen_indices& chosen)
 void make_fixup(object& obj, segment& seg, std::uint32_t index)
 {
     external& ref = seg.externals[index];
-    auto found = obj.label_index.find(ref.name);
-    label_location undefined; // chosen names are defined; this only keeps a slip harmless
-    label_location& label = found != obj.label_index.end() ? found->second : undefined;
-    if (!label.used) {
-        segment_of(obj, label.segment).unused_labels.erase(ref.name);
-        label.used = true;
-    }
+    symbol& label = obj.symbols[ref.name]; // chosen names are defined
+    label.used = true;
     seg.fixups.push_back({ref.address, ref.type, ref.addend, label.segment, label.value, ref.fixed_reach});
     ref.resolved = true;
 }
 
 } // namespace
 
-void note_label_defined(reference_index& index, const std::string& name)
+void note_label_defined(reference_index& index, symbol_id name)
 {
     auto found = index.waiting.find(name);
     if (found != index.waiting.end() && !found->second.by_level.empty())
         mark_dirty(index, found->first, found->second);
 }
 
-void note_label_undefined(reference_index& index, const std::string& name)
+void note_label_undefined(reference_index& index, symbol_id name)
 {
     auto found = index.waiting.find(name);
     if (found != index.waiting.end())
@@ -151,10 +146,10 @@ void resolve_references(object& obj, std::uint32_t closing_level)
     }
 }
 
-void add_reference(object& obj, ref_type type, std::string name, std::int32_t addend, bool fixed_reach)
+void add_reference(object& obj, ref_type type, std::string_view name, std::int32_t addend, bool fixed_reach)
 {
     segment& seg = current_segment(obj);
-    seg.externals.push_back({seg.position, type, addend, std::move(name), obj.scope_level, false, fixed_reach});
+    seg.externals.push_back({seg.position, type, addend, obj.symbols.intern(name), obj.scope_level, false, fixed_reach});
     index_new_references(obj);
 }
 

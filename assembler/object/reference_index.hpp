@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -31,8 +30,8 @@ struct waiting_references {
 
 struct reference_index {
     handles_by_level fresh;  // never tried yet, by the level they were made at
-    std::unordered_map<std::string, waiting_references> waiting;
-    std::map<std::uint32_t, std::vector<std::string>> dirty; // names by highest waiting level; may hold stale entries
+    std::unordered_map<std::uint32_t, waiting_references> waiting; // by symbol number
+    std::map<std::uint32_t, std::vector<std::uint32_t>> dirty; // symbol numbers by highest waiting level; may hold stale entries
     std::array<std::size_t, 4> registered{}; // externals of each segment already in this index
 };
 

@@ -52,7 +52,7 @@ void classify_externals(object& obj, segment& seg)
             continue;
         const auto value = static_cast<std::uint32_t>(ref.addend);
         seg.extern_tables[static_cast<std::size_t>(row->table)].push_back(
-            {ref.address, static_cast<std::uint16_t>(value & row->kept), ref.name});
+            {ref.address, static_cast<std::uint16_t>(value & row->kept), obj.symbols.name(ref.name)});
         store_value(seg, *row, ref.address, value);
     }
 }

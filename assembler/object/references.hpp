@@ -7,7 +7,7 @@ namespace kestrel {
 
 // Records a reference at the current position; the caller emits the placeholder bytes.
 // `fixed_reach` marks a branch whose distance cannot change (see fixup::fixed_reach).
-void add_reference(object& obj, ref_type type, std::string name, std::int32_t addend, bool fixed_reach = false);
+void add_reference(object& obj, ref_type type, std::string_view name, std::int32_t addend, bool fixed_reach = false);
 
 // Turns references that now find their label into fixups; called by close_scope with
 // the level of the closing scope. Level 0 (a surplus close) tries every pending reference.
@@ -15,8 +15,8 @@ void resolve_references(object& obj, std::uint32_t closing_level);
 
 // Keep the resolution index in step with the label tables: called whenever a name
 // becomes defined or stops being defined.
-void note_label_defined(reference_index& index, const std::string& name);
-void note_label_undefined(reference_index& index, const std::string& name);
+void note_label_defined(reference_index& index, symbol_id name);
+void note_label_undefined(reference_index& index, symbol_id name);
 
 // Enters the externals appended to any segment since the last call into the index.
 void index_new_references(object& obj);

@@ -1,6 +1,7 @@
 #include "assembler/object/symbol_dump.hpp"
 
 #include "assembler/context/assembler_context.hpp"
+#include "assembler/object/labels.hpp"
 
 #include <cstdio>
 
@@ -16,24 +17,22 @@ void append_format(std::string& out, const char* format, auto... args)
         out.append(buffer, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof buffer - 1));
 }
 
-void append_labels(std::string& out, const segment& seg, segment_id id)
+void append_labels(std::string& out, const object& obj, const segment& seg, segment_id id)
 {
     bool heading = false;
-    for (const auto& [key, names] : seg.label_table) {
-        for (const auto& [name, value] : names) {
-            if (!heading) {
-                append_format(out, "Labels in the %4s segment:\n", segment_name(id));
-                heading = true;
-            }
-            append_format(out, " %04X ", static_cast<unsigned>(value));
-            out.append(key, '+');
-            out += name;
-            out += '\n';
+    for (const listed_label& label : labels_in_order(obj, seg)) {
+        if (!heading) {
+            append_format(out, "Labels in the %4s segment:\n", segment_name(id));
+            heading = true;
         }
+        append_format(out, " %04X ", static_cast<unsigned>(label.value));
+        out.append(label.key, '+');
+        out += *label.name;
+        out += '\n';
     }
 }
 
-void append_externs(std::string& out, const segment& seg, segment_id id)
+void append_externs(std::string& out, const object& obj, const segment& seg, segment_id id)
 {
     bool heading = false;
     for (const external& ref : seg.externals) {
@@ -45,7 +44,7 @@ void append_externs(std::string& out, const segment& seg, segment_id id)
         }
         append_format(out, " %04X ", static_cast<unsigned>(ref.address));
         out += ref.type;
-        out += ref.name;
+        out += obj.symbols.name(ref.name);
         if (ref.addend != 0)
             append_format(out, "%+ld", static_cast<long>(ref.addend));
         out += '\n';
@@ -58,9 +57,9 @@ void dump_symbols(const object& obj)
 {
     std::string out;
     for (const segment_id id : member_order)
-        append_labels(out, segment_of(obj, id), id);
+        append_labels(out, obj, segment_of(obj, id), id);
     for (const segment_id id : member_order)
-        append_externs(out, segment_of(obj, id), id);
+        append_externs(out, obj, segment_of(obj, id), id);
     if (!out.empty())
         report_text(obj.ctx.diag, severity::info, out);
 }

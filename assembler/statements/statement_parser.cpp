@@ -159,7 +159,7 @@ bool assign(statement_cursor& cursor, object& obj, std::string_view word)
     if (word == "*")
         set_position(obj, v);
     else
-        define_label(obj, std::string(word), v);
+        define_label(obj, word, v);
     return true;
 }
 
@@ -207,7 +207,7 @@ void assemble_statement(statement_cursor& cursor, object& obj)
         if (word == "*")
             report_error(obj.ctx.diag, "Cannot define label '*'. Perhaps you meant '*= <value>'?\n");
         else
-            define_label_here(obj, std::string(word));
+            define_label_here(obj, word);
     }
 }
 

@@ -46,7 +46,13 @@ struct writer_fixture : object_fixture {
 
     void label(segment_id id, const std::string& name, std::uint32_t value, scope_key key = 0)
     {
-        seg(id).label_table[key][name] = value;
+        const segment_id was = obj.current_segment;
+        const std::uint32_t level = obj.scope_level;
+        select_segment(obj, id);
+        obj.scope_level = key + 1;
+        define_label(obj, name, value);
+        select_segment(obj, was);
+        obj.scope_level = level;
     }
 
     void fix(segment_id in, reloc_class cls, segment_id target, std::uint32_t address, std::uint16_t kept = 0)

@@ -9,7 +9,7 @@ using testing::object_fixture;
 
 std::uint32_t key_of(const object& obj, const std::string& name)
 {
-    return obj.label_index.at(name).key;
+    return obj.symbols[obj.symbols.find(name)].key;
 }
 
 TEST(Labels, DefinitionKeysFollowScopeAndPrefixes)
@@ -34,7 +34,7 @@ TEST(Labels, DefinitionKeysFollowScopeAndPrefixes)
     EXPECT_EQ(key_of(f.obj, "plusamp"), 0u);
     EXPECT_EQ(f.take_messages(), "");
 
-    const auto& table = current_segment(f.obj).label_table;
+    const auto table = f.label_table(segment_id::text);
     EXPECT_EQ(table.at(0).at("global"), 3u);
     EXPECT_EQ(table.at(2).at("inner"), 2u);
 
@@ -141,7 +141,7 @@ TEST(Labels, UnusedWarningIsOffByDefault)
     define_label(f.obj, "x", 0);
     close_scope(f.obj);
     EXPECT_EQ(f.take_messages(), "");
-    EXPECT_TRUE(current_segment(f.obj).unused_labels.empty());
+    EXPECT_TRUE(f.unused_labels(segment_id::text).empty());
 }
 
 TEST(Labels, FileEndingWithOpenScopeLeavesNextFileOneDeeper)
@@ -172,8 +172,8 @@ TEST(Labels, ForgetRemovesTheNameButNotItsUnusedMark)
     forget_label(f.obj, "gen");
     forget_label(f.obj, "never_defined");
     EXPECT_FALSE(find_label(f.obj, "gen").found);
-    EXPECT_TRUE(current_segment(f.obj).label_table.at(0).empty());
-    EXPECT_EQ(current_segment(f.obj).unused_labels.count("gen"), 1u);
+    EXPECT_TRUE(f.label_table(segment_id::text).at(0).empty());
+    EXPECT_EQ(f.unused_labels(segment_id::text).count("gen"), 1u);
     define_label(f.obj, "gen", 8);
     EXPECT_EQ(find_label(f.obj, "gen").value, 8u);
     EXPECT_EQ(f.take_messages(), "");

@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <string>
 
 namespace kestrel::testing {
@@ -55,6 +57,28 @@ struct object_fixture {
     std::string take_messages() { return messages.take(); }
 
     void enable_warning(const char* name) { ctx.settings.enabled_warnings.insert(name); }
+
+    // The labels of a segment by key and name, keys left empty by a closed scope included.
+    std::map<scope_key, std::map<std::string, std::uint32_t>> label_table(segment_id id) const
+    {
+        std::map<scope_key, std::map<std::string, std::uint32_t>> table;
+        for (const auto& [key, names] : segment_of(obj, id).label_table) {
+            auto& entry = table[key];
+            for (const symbol_id name : names)
+                entry[obj.symbols.name(name)] = obj.symbols[name].value;
+        }
+        return table;
+    }
+
+    // The names defined in a segment that still carry their unused mark, forgotten ones included.
+    std::set<std::string> unused_labels(segment_id id) const
+    {
+        std::set<std::string> names;
+        for (symbol_id name = 0; name < obj.symbols.size(); ++name)
+            if (!obj.symbols[name].used && obj.symbols[name].segment == id)
+                names.insert(obj.symbols.name(name));
+        return names;
+    }
 
     // Emits `count` zero placeholder bytes after recording a reference, as instructions do.
     void reference(ref_type type, const std::string& name, std::int32_t addend = 0, unsigned width = 1)

@@ -58,7 +58,7 @@ TEST(Resolution, LaterFileResolvesAtItsEndInReferencingSegment)
     ASSERT_EQ(data.fixups.size(), 1u);
     EXPECT_EQ(data.fixups[0].target, segment_id::zero);
     EXPECT_EQ(data.fixups[0].value, 0x40u);
-    EXPECT_TRUE(segment_of(f.obj, segment_id::zero).unused_labels.empty());
+    EXPECT_TRUE(f.unused_labels(segment_id::zero).empty());
 }
 
 TEST(Resolution, OnlyLevelNumbersAreCompared)
@@ -120,7 +120,7 @@ TEST(Resolution, DirectlyAppendedExternalsAreResolvedToo)
     object_fixture f;
     open_scope(f.obj);
     define_label(f.obj, "x", 4);
-    segment_of(f.obj, segment_id::bss).externals.push_back({7, '<', 0, "x", 1});
+    segment_of(f.obj, segment_id::bss).externals.push_back({7, '<', 0, f.obj.symbols.intern("x"), 1});
     close_scope(f.obj);
     EXPECT_EQ(segment_of(f.obj, segment_id::bss).fixups.size(), 1u);
 }
@@ -294,10 +294,19 @@ void run_random_program(std::uint32_t seed)
         ASSERT_EQ(seg.externals.size(), expected.externals.size()) << "segment " << slot;
         for (std::size_t i = 0; i < seg.externals.size(); ++i)
             EXPECT_EQ(seg.externals[i].address, expected.externals[i].address);
-        EXPECT_EQ(seg.unused_labels, expected.unused);
-        EXPECT_EQ(seg.label_table.size(), expected.labels.size());
-        for (const auto& [key, labels] : expected.labels)
-            EXPECT_EQ(seg.label_table.at(key), labels);
+        // A mark left behind by forget_label on a name that is not defined here now
+        // can never be seen, so only the marks of the segment's live labels are compared.
+        std::set<std::string> live_unused;
+        for (const std::string& name : expected.unused)
+            for (const auto& [key, labels] : expected.labels)
+                if (labels.count(name))
+                    live_unused.insert(name);
+        std::set<std::string> unused;
+        for (const std::string& name : f.unused_labels(member_order[slot]))
+            if (find_label(f.obj, name).found && find_label(f.obj, name).segment == member_order[slot])
+                unused.insert(name);
+        EXPECT_EQ(unused, live_unused);
+        EXPECT_EQ(f.label_table(member_order[slot]), expected.labels);
     }
 }
 

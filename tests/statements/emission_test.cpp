@@ -76,7 +76,7 @@ TEST_F(emission_fixture, labels_become_references_with_zero_placeholders)
     ASSERT_EQ(refs.size(), 3u);
     EXPECT_EQ(refs[0].address, 0x10u);
     EXPECT_EQ(refs[0].type, '!');
-    EXPECT_EQ(refs[0].name, "table");
+    EXPECT_EQ(obj.symbols.name(refs[0].name), "table");
     EXPECT_EQ(refs[0].addend, 0);
     EXPECT_EQ(refs[1].address, 0x12u);
     EXPECT_EQ(refs[1].type, '>');

@@ -1,0 +1,67 @@
+#include "assembler/object/symbol_table.hpp"
+
+#include <functional>
+
+namespace kestrel {
+
+namespace {
+
+std::size_t hash_of(std::string_view name)
+{
+    return std::hash<std::string_view>{}(name);
+}
+
+constexpr std::size_t FIRST_SLOTS = 1024;
+
+} // namespace
+
+symbol_id symbol_table::find(std::string_view name) const
+{
+    if (slots_.empty())
+        return NO_SYMBOL;
+    const std::size_t hash = hash_of(name);
+    for (std::size_t i = probe_start(hash);; i = (i + 1) & (slots_.size() - 1)) {
+        const symbol_id id = slots_[i];
+        if (id == NO_SYMBOL)
+            return NO_SYMBOL;
+        const symbol& entry = symbols_[id];
+        if (entry.hash == hash && entry.name == name)
+            return id;
+    }
+}
+
+symbol_id symbol_table::intern(std::string_view name)
+{
+    // Kept at most half full, so probes stay short and an empty slot always exists.
+    if (2 * (symbols_.size() + 1) > slots_.size())
+        grow();
+    const std::size_t hash = hash_of(name);
+    std::size_t i = probe_start(hash);
+    for (;; i = (i + 1) & (slots_.size() - 1)) {
+        const symbol_id id = slots_[i];
+        if (id == NO_SYMBOL)
+            break;
+        const symbol& entry = symbols_[id];
+        if (entry.hash == hash && entry.name == name)
+            return id;
+    }
+    const auto id = static_cast<symbol_id>(symbols_.size());
+    symbol& entry = symbols_.emplace_back();
+    entry.name = name;
+    entry.hash = hash;
+    slots_[i] = id;
+    return id;
+}
+
+void symbol_table::grow()
+{
+    slots_.assign(slots_.empty() ? FIRST_SLOTS : 2 * slots_.size(), NO_SYMBOL);
+    for (std::size_t id = 0; id < symbols_.size(); ++id) {
+        std::size_t i = probe_start(symbols_[id].hash);
+        while (slots_[i] != NO_SYMBOL)
+            i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = static_cast<symbol_id>(id);
+    }
+}
+
+} // namespace kestrel
