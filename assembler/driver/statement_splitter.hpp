@@ -2,6 +2,7 @@
 // double-quoted strings (where a backslash escapes the next character).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -12,6 +13,23 @@ inline bool is_separator(char c)
     return c == ':' || c == '\r' || c == '\n';
 }
 
+namespace splitter_detail {
+
+// Characters that matter to the scan: bit 1 outside strings (separators and the quote),
+// bit 2 inside a string (the quote and the backslash).
+constexpr std::array<unsigned char, 256> make_stops()
+{
+    std::array<unsigned char, 256> stops{};
+    stops[':'] = stops['\r'] = stops['\n'] = 1;
+    stops['"'] = 1 | 2;
+    stops['\\'] = 2;
+    return stops;
+}
+
+inline constexpr std::array<unsigned char, 256> stops = make_stops();
+
+} // namespace splitter_detail
+
 // Calls `handle` with the text of every non-empty statement of `line`, in order.
 template <typename Handler>
 void for_each_statement(std::string_view line, Handler&& handle)
@@ -19,16 +37,20 @@ void for_each_statement(std::string_view line, Handler&& handle)
     const std::size_t length = line.size();
     std::size_t begin = 0;
     while (begin < length) {
-        bool in_string = false;
+        unsigned char state = 1; // every statement starts outside a string
         std::size_t i = begin;
         for (; i < length; ++i) {
             const char c = line[i];
-            if (in_string && c == '\\' && i + 1 < length)
-                ++i;
-            else if (c == '"')
-                in_string = !in_string;
-            else if (!in_string && is_separator(c))
-                break;
+            if (!(splitter_detail::stops[static_cast<unsigned char>(c)] & state))
+                continue;
+            if (c == '"')
+                state ^= 1 | 2;
+            else if (c == '\\') {
+                if (i + 1 < length)
+                    ++i;
+            } else {
+                break; // a separator outside a string
+            }
         }
         if (i > begin)
             handle(line.substr(begin, i - begin));
