@@ -42,23 +42,93 @@ constexpr bool keys_sorted_and_names_short()
 
 static_assert(keys_sorted_and_names_short(), "opcode names must be 1 to 8 bytes, and keys must sort like names");
 
+// Every word of a statement is looked up, most of them labels, so the rows are found
+// through a hash of their keys: a table of row numbers with linear probing, at most a
+// quarter full, built at compile time.
+constexpr std::size_t HASH_BITS = 9;
+constexpr std::size_t HASH_SLOTS = std::size_t{1} << HASH_BITS;
+constexpr std::uint16_t NO_ROW = 0xFFFF;
+
+constexpr std::size_t hash_slot(std::uint64_t key)
+{
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - HASH_BITS));
+}
+
+constexpr std::array<std::uint16_t, HASH_SLOTS> make_hash_table()
+{
+    std::array<std::uint16_t, HASH_SLOTS> slots{};
+    for (auto& slot : slots)
+        slot = NO_ROW;
+    for (std::size_t i = 0; i < opcode_count; ++i) {
+        std::size_t at = hash_slot(opcode_keys[i]);
+        while (slots[at] != NO_ROW)
+            at = (at + 1) % HASH_SLOTS;
+        slots[at] = static_cast<std::uint16_t>(i);
+    }
+    return slots;
+}
+
+constexpr std::array<std::uint16_t, HASH_SLOTS> row_by_hash = make_hash_table();
+
+static_assert(4 * opcode_count <= HASH_SLOTS, "the hash table of the opcode rows must stay sparse");
+
+// Packs up to 8 bytes; with no NUL among them the key stands for exactly that name.
+bool fits_key(std::string_view name)
+{
+    return !name.empty() && name.size() <= KEY_BYTES && name.find('\0') == std::string_view::npos;
+}
+
 } // namespace
 
 const opcode_row* find_opcode(std::string_view name)
 {
     // A name of NUL bytes would pack like a shorter one; no name of the table has them.
-    if (name.empty() || name.size() > KEY_BYTES || name.find('\0') != std::string_view::npos)
+    if (!fits_key(name))
         return nullptr;
     const std::uint64_t key = name_key(name);
-    const auto found = std::lower_bound(opcode_keys.begin(), opcode_keys.end(), key);
-    if (found == opcode_keys.end() || *found != key)
-        return nullptr;
-    return &opcode_table[static_cast<std::size_t>(found - opcode_keys.begin())];
+    for (std::size_t at = hash_slot(key);; at = (at + 1) % HASH_SLOTS) {
+        const std::uint16_t row = row_by_hash[at];
+        if (row == NO_ROW)
+            return nullptr;
+        if (opcode_keys[row] == key)
+            return &opcode_table[row];
+    }
 }
 
 std::size_t column_count(const opcode_row& row)
 {
     return (row.columns.size() + 1) / 3;
+}
+
+namespace {
+
+constexpr std::uint32_t make_column_mask(const opcode_row& row)
+{
+    std::uint32_t mask = 0;
+    const std::size_t columns = std::min((row.columns.size() + 1) / 3, mode_count);
+    for (std::size_t column = 0; column < columns; ++column)
+        if (row.columns[3 * column] != '-')
+            mask |= std::uint32_t{1} << column;
+    return mask;
+}
+
+constexpr std::array<std::uint32_t, opcode_count> make_column_masks()
+{
+    std::array<std::uint32_t, opcode_count> masks{};
+    for (std::size_t i = 0; i < opcode_count; ++i)
+        masks[i] = make_column_mask(opcode_table[i]);
+    return masks;
+}
+
+constexpr std::array<std::uint32_t, opcode_count> column_masks = make_column_masks();
+
+static_assert(mode_count <= 32, "a column mask has one bit per mode");
+
+} // namespace
+
+std::uint32_t used_columns(const opcode_row& row)
+{
+    return column_masks[static_cast<std::size_t>(&row - opcode_table.data())];
 }
 
 std::string_view column_code(const opcode_row& row, std::size_t column)

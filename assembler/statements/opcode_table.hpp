@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace kestrel {
@@ -220,6 +221,9 @@ const opcode_row* find_opcode(std::string_view name);
 // Number of columns of a row, and the 2-character code of column c ("--" beyond the row).
 std::size_t column_count(const opcode_row& row);
 std::string_view column_code(const opcode_row& row, std::size_t column);
+// Bit c is set when column c (below mode_count) of the row holds a code, not "--".
+// `row` must be a row of opcode_table.
+std::uint32_t used_columns(const opcode_row& row);
 
 // True for every name of the opcode table and for ".byt" and ".word".
 bool is_reserved_word(std::string_view name);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <string>
 #include <vector>
 
@@ -92,11 +93,11 @@ void assemble_row(statement_cursor& cursor, object& obj, const opcode_row& row, 
     operand_cache cache;
     bool matched = false;
     const operand_start start = operand_start_at(cursor);
-    const std::size_t columns = std::min(column_count(row), mode_count);
-    for (std::size_t column = 0; column < columns; ++column) {
+    for (std::uint32_t columns = used_columns(row); columns != 0; columns &= columns - 1) {
+        const auto column = static_cast<std::size_t>(std::countr_zero(columns));
         // Codes are 2 characters, each followed by a "'" separator.
         const std::string_view code(row.columns.data() + 3 * column, 2);
-        if (code[0] == '-' || !may_match(mode_table[column], start))
+        if (!may_match(mode_table[column], start))
             continue;
         column_match& slot = matches.trial();
         cursor.pos = operands;
