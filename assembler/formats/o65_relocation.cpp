@@ -2,6 +2,8 @@
 
 #include "assembler/formats/byte_sink.hpp"
 
+#include <algorithm>
+
 namespace kestrel {
 
 namespace {
@@ -41,12 +43,44 @@ void write_entry(const relocation_entry& entry, std::FILE* out)
 
 } // namespace
 
+void relocation_table::seal()
+{
+    // A stable sort keeps entries for one address in the order they were added, so the
+    // last of them is the one that stays.
+    std::stable_sort(pending_.begin(), pending_.end(),
+                     [](const value_type& a, const value_type& b) { return a.first < b.first; });
+    entries_.clear();
+    entries_.reserve(pending_.size());
+    for (const value_type& entry : pending_) {
+        if (!entries_.empty() && entries_.back().first == entry.first)
+            entries_.back() = entry;
+        else
+            entries_.push_back(entry);
+    }
+    std::vector<value_type>().swap(pending_);
+}
+
+std::size_t relocation_table::count(std::uint32_t address) const
+{
+    const auto found = std::lower_bound(entries_.begin(), entries_.end(), address,
+                                        [](const value_type& entry, std::uint32_t a) { return entry.first < a; });
+    return found != entries_.end() && found->first == address ? 1 : 0;
+}
+
+void relocation_table::erase(std::uint32_t address)
+{
+    const auto found = std::lower_bound(entries_.begin(), entries_.end(), address,
+                                        [](const value_type& entry, std::uint32_t a) { return entry.first < a; });
+    if (found != entries_.end() && found->first == address)
+        entries_.erase(found);
+}
+
 relocation_table build_relocation_table(const segment& seg, const undefined_list& names)
 {
     relocation_table table;
     for (reloc_class cls : collection_order)
         for (const fixup_entry& fix : seg.fixup_tables[static_cast<std::size_t>(cls)])
-            table[fix.address] = make_entry(cls, static_cast<std::uint8_t>(fix.target), fix.kept_low);
+            table.add(fix.address, make_entry(cls, static_cast<std::uint8_t>(fix.target), fix.kept_low));
     for (reloc_class cls : collection_order) {
         for (const extern_entry& ext : seg.extern_tables[static_cast<std::size_t>(cls)]) {
             const auto found = names.index.find(ext.name);
@@ -55,9 +89,10 @@ relocation_table build_relocation_table(const segment& seg, const undefined_list
             relocation_entry entry = make_entry(cls, o65::RELOC_UNDEFINED, ext.kept_low);
             entry.external = true;
             entry.index = static_cast<std::uint16_t>(found->second);
-            table[ext.address] = entry;
+            table.add(ext.address, entry);
         }
     }
+    table.seal();
     return table;
 }
 

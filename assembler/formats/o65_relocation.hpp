@@ -9,7 +9,8 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
+#include <utility>
+#include <vector>
 
 namespace kestrel {
 
@@ -21,7 +22,26 @@ struct relocation_entry {
     std::uint16_t kept_low = 0;
 };
 
-using relocation_table = std::map<std::uint32_t, relocation_entry>;
+// Entries in ascending address order, one per address.
+class relocation_table {
+public:
+    using value_type = std::pair<std::uint32_t, relocation_entry>;
+
+    // Adds entries in any order; a later entry for an address replaces an earlier one.
+    void add(std::uint32_t address, const relocation_entry& entry) { pending_.push_back({address, entry}); }
+    // Sorts what was added; call once after the last add.
+    void seal();
+
+    std::size_t size() const { return entries_.size(); }
+    std::size_t count(std::uint32_t address) const;
+    void erase(std::uint32_t address);
+    std::vector<value_type>::const_iterator begin() const { return entries_.begin(); }
+    std::vector<value_type>::const_iterator end() const { return entries_.end(); }
+
+private:
+    std::vector<value_type> pending_;
+    std::vector<value_type> entries_;
+};
 
 // Fixups of every class, then externals of every class (low, word, long, high, seg
 // each time); a later entry for an address replaces an earlier one. Externals whose
