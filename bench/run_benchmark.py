@@ -1,17 +1,28 @@
 #!/usr/bin/env python3
-"""Throughput benchmark of kestrel on large generated sources.
+"""Throughput benchmark of kestrel on large generated sources, against its floor.
 
-Generates deterministic sources of N statements (instructions of many addressing
-modes, branches, anonymous labels, data lists, thousands of labels, nested scopes
-with forward references to labels defined later), then reports kestrel's wall time
-and peak memory beside the time of `gcc -E -` alone on the same text, which is the
-preprocessing every run has to pay for.
+Generates deterministic sources (instructions of many addressing modes, branches,
+anonymous labels, data lists, thousands of labels, nested scopes with forward references
+to labels defined later) and prints, in one run on the same inputs, one row for each of:
 
-Usage: bench/run_benchmark.py [--kestrel build/kestrel] [--sizes 100000,1000000] [--repeat 3]
+- one program of each size given with --sizes (100 000 and 1 000 000 statements);
+- a project of --files files of about --file-statements statements each, assembled in
+  one run of kestrel (200 files of 500 statements).
+
+Each row gives the floor, the wall time of `gcc -E -` alone on the same text (for the
+project: the jobs one after another, and as many at once as the processors this process
+may run on), kestrel's wall time and the ratios, kestrel's own CPU time (its preprocessor
+jobs not counted) and kestrel's own peak resident memory (likewise).
+
+Kestrel's own CPU time is read from /proc/PID/schedstat once it has ended and before it
+is reaped; its peak memory is the last VmHWM of /proc/PID/status seen while it runs, in a
+run of its own. Both need Linux.
+
+Usage: bench/run_benchmark.py [--kestrel build/kestrel] [--sizes 100000,1000000]
+                              [--files 200] [--file-statements 500] [--repeat 3]
 """
 import argparse
 import os
-import resource
 import subprocess
 import sys
 import tempfile
@@ -67,59 +78,146 @@ STATEMENTS_PER_BLOCK = BLOCK.count("\n")
 PRELUDE = "scratch = $40\n*= $8000\n"
 
 
+def write_blocks(out, first, count, total):
+    for n in range(first, first + count):
+        nxt = n + 1 if n + 1 < total else 0
+        out.write(BLOCK.format(n=n, m=n % 200, next=nxt))
+
+
 def generate(path, statements):
+    """One program of about `statements` statements; returns the exact count."""
     blocks = max(1, statements // STATEMENTS_PER_BLOCK)
     with open(path, "w") as out:
         out.write(PRELUDE)
-        for n in range(blocks):
-            nxt = n + 1 if n + 1 < blocks else 0
-            out.write(BLOCK.format(n=n, m=n % 200, next=nxt))
-    return blocks * STATEMENTS_PER_BLOCK
+        write_blocks(out, 0, blocks, blocks)
+    return blocks * STATEMENTS_PER_BLOCK + PRELUDE.count("\n")
 
 
-def timed(cmd, stdin_path):
-    """Wall time and peak RSS (KiB) of one run of cmd."""
-    before = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
-    with open(stdin_path, "rb") as stdin, open(os.devnull, "wb") as null:
+def generate_project(directory, files, statements):
+    """`files` sources of about `statements` statements each, whose blocks call into the
+    next file's; returns the paths and the exact statement count."""
+    per_file = max(1, statements // STATEMENTS_PER_BLOCK)
+    total = files * per_file
+    paths = []
+    for f in range(files):
+        path = os.path.join(directory, f"part_{f:03}.s")
+        with open(path, "w") as out:
+            if f == 0:
+                out.write(PRELUDE)
+            write_blocks(out, f * per_file, per_file, total)
+        paths.append(path)
+    return paths, total * STATEMENTS_PER_BLOCK + PRELUDE.count("\n")
+
+
+def processors():
+    try:
+        return len(os.sched_getaffinity(0))
+    except AttributeError:
+        return os.cpu_count() or 1
+
+
+def run_gcc(paths, jobs):
+    """Wall time of `gcc -E -` on every path, with up to `jobs` of them running at once."""
+    start = time.perf_counter()
+    running = []
+    pending = list(paths)
+    with open(os.devnull, "wb") as null:
+        while pending or running:
+            while pending and len(running) < jobs:
+                with open(pending.pop(0), "rb") as source:
+                    running.append(subprocess.Popen(["gcc", "-E", "-"], stdin=source, stdout=null))
+            finished = running.pop(0)
+            if finished.wait() != 0:
+                sys.exit("gcc -E failed")
+    return time.perf_counter() - start
+
+
+def own_cpu_seconds(pid):
+    """CPU time of an ended, not yet reaped process itself, without its children."""
+    with open(f"/proc/{pid}/schedstat") as stat:
+        return int(stat.read().split()[0]) / 1e9
+
+
+def run_kestrel(cmd, stderr_path):
+    """Wall time and own CPU time of one run of kestrel."""
+    with open(os.devnull, "rb") as null_in, open(os.devnull, "wb") as null_out, open(stderr_path, "wb") as err:
         start = time.perf_counter()
-        proc = subprocess.run(cmd, stdin=stdin, stdout=null, stderr=subprocess.PIPE)
+        proc = subprocess.Popen(cmd, stdin=null_in, stdout=null_out, stderr=err)
+        os.waitid(os.P_PID, proc.pid, os.WEXITED | os.WNOWAIT)
         elapsed = time.perf_counter() - start
-    peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
-    if proc.returncode not in (0, 1):
-        sys.exit(f"{cmd[0]} failed with status {proc.returncode}: {proc.stderr[:400]!r}")
-    return elapsed, max(peak, before)
+        cpu = own_cpu_seconds(proc.pid)
+        status = proc.wait()
+    if status != 0:
+        with open(stderr_path, "rb") as err:
+            sys.exit(f"kestrel failed with status {status}: {err.read()[:400]!r}")
+    return elapsed, cpu
 
 
-def peak_of(cmd):
-    """Peak RSS (KiB) of one run, measured by GNU time in a fresh process."""
-    proc = subprocess.run(["/usr/bin/time", "-f", "%M"] + cmd, stdout=subprocess.DEVNULL,
-                          stderr=subprocess.PIPE, text=True)
-    return int(proc.stderr.strip().splitlines()[-1])
+def own_peak_mib(cmd, stderr_path):
+    """The last peak resident size of kestrel itself seen while it runs (its children
+    are other processes and not counted)."""
+    peak_kib = 0
+    with open(os.devnull, "rb") as null_in, open(os.devnull, "wb") as null_out, open(stderr_path, "wb") as err:
+        proc = subprocess.Popen(cmd, stdin=null_in, stdout=null_out, stderr=err)
+        while proc.poll() is None:
+            try:
+                with open(f"/proc/{proc.pid}/status") as status:
+                    for line in status:
+                        if line.startswith("VmHWM:"):
+                            peak_kib = max(peak_kib, int(line.split()[1]))
+            except OSError:
+                pass
+            time.sleep(0.001)
+    return peak_kib / 1024.0
+
+
+def measure(kestrel, inputs, output, tmp, repeat, serial_jobs_only):
+    err = os.path.join(tmp, "kestrel.err")
+    cmd = [kestrel, "-o", output] + inputs
+    floor = min(run_gcc(inputs, 1) for _ in range(repeat))
+    parallel = None if serial_jobs_only else min(run_gcc(inputs, processors()) for _ in range(repeat))
+    runs = [run_kestrel(cmd, err) for _ in range(repeat)]
+    wall, cpu = min(runs)
+    return floor, parallel, wall, cpu, own_peak_mib(cmd, err)
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--kestrel", default=os.path.join(os.path.dirname(__file__), "..", "build", "kestrel"))
     parser.add_argument("--sizes", default="100000,1000000")
+    parser.add_argument("--files", type=int, default=200)
+    parser.add_argument("--file-statements", type=int, default=500)
     parser.add_argument("--repeat", type=int, default=3)
     args = parser.parse_args()
+    kestrel = os.path.abspath(args.kestrel)
 
-    print(f"cores: {os.cpu_count()}")
-    print(f"{'statements':>11} {'gcc -E s':>9} {'kestrel s':>10} {'ratio':>6} {'peak MiB':>9}")
-    results = []
+    print(f"processors: {processors()}")
+    header = (f"{'input':>22} {'statements':>10} {'floor s':>8} {'par. s':>7} {'kestrel s':>9} "
+              f"{'x floor':>7} {'x par.':>6} {'own CPU s':>9} {'own MiB':>7}")
+    print(header)
+    singles = []
     with tempfile.TemporaryDirectory() as tmp:
-        for size in (int(s) for s in args.sizes.split(",")):
+        output = os.path.join(tmp, "out.o65")
+        for size in (int(s) for s in args.sizes.split(",") if s):
             src = os.path.join(tmp, f"bench_{size}.s")
             count = generate(src, size)
-            out = os.path.join(tmp, "out.o65")
-            gcc = min(timed(["gcc", "-E", "-"], src)[0] for _ in range(args.repeat))
-            kes = min(timed([args.kestrel, "-o", out, src], os.devnull)[0] for _ in range(args.repeat))
-            peak = peak_of([args.kestrel, "-o", out, src]) / 1024.0
-            results.append((count, gcc, kes, peak))
-            print(f"{count:>11} {gcc:>9.3f} {kes:>10.3f} {kes / gcc:>6.2f} {peak:>9.1f}")
-    if len(results) >= 2:
-        (c0, _, k0, _), (c1, _, k1, _) = results[0], results[-1]
+            floor, _, wall, cpu, peak = measure(kestrel, [src], output, tmp, args.repeat, True)
+            singles.append((count, wall))
+            print(f"{'1 file':>22} {count:>10} {floor:>8.3f} {'':>7} {wall:>9.3f} {wall / floor:>7.2f} "
+                  f"{'':>6} {cpu:>9.3f} {peak:>7.1f}")
+        if args.files > 0:
+            project = os.path.join(tmp, "project")
+            os.mkdir(project)
+            paths, count = generate_project(project, args.files, args.file_statements)
+            floor, parallel, wall, cpu, peak = measure(kestrel, paths, output, tmp, args.repeat, False)
+            label = f"{args.files} files of {count // args.files}"
+            print(f"{label:>22} {count:>10} {floor:>8.3f} {parallel:>7.3f} {wall:>9.3f} {wall / floor:>7.2f} "
+                  f"{wall / parallel:>6.2f} {cpu:>9.3f} {peak:>7.1f}")
+    if len(singles) >= 2:
+        (c0, k0), (c1, k1) = singles[0], singles[-1]
         print(f"growth: {c1 / c0:.1f}x statements -> {k1 / k0:.2f}x time")
+    print("floor: gcc -E - alone on the same text, the jobs one after another; "
+          "par.: the same jobs, as many at once as there are processors")
 
 
 if __name__ == "__main__":
