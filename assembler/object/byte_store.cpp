@@ -60,25 +60,58 @@ bool store_in_run(byte_run_map& runs, byte_run_map::iterator run, std::uint32_t 
 
 } // namespace
 
-void store_byte(byte_store& store, std::uint32_t address, std::uint8_t value)
+namespace {
+
+void aim_hint(byte_store& store, byte_run_map::iterator run)
+{
+    store.hint.run = run;
+    store.hint.valid = true;
+    store.hint.start = run->first;
+    const auto next = std::next(run);
+    store.hint.next_start = next == store.runs.end() ? std::uint64_t{1} << 32 : next->first;
+}
+
+// The store into the run before, or the start of a new run.
+void store_slowly(byte_store& store, std::uint32_t address, std::uint8_t value)
 {
     byte_run_map& runs = store.runs;
     // Only runs after the one written are ever merged away, so the hint stays live.
-    if (store.hint.valid && store_in_run(runs, store.hint.run, address, value))
+    if (store.hint.valid && store_in_run(runs, store.hint.run, address, value)) {
+        aim_hint(store, store.hint.run);
         return;
+    }
     auto after = runs.upper_bound(address);
     if (after != runs.begin()) {
         auto run = std::prev(after);
         if (store_in_run(runs, run, address, value)) {
-            store.hint.run = run;
-            store.hint.valid = true;
+            aim_hint(store, run);
             return;
         }
     }
     auto run = runs.emplace_hint(after, address, std::vector<std::uint8_t>{value});
     merge_following(runs, run);
-    store.hint.run = run;
-    store.hint.valid = true;
+    aim_hint(store, run);
+}
+
+} // namespace
+
+void store_byte(byte_store& store, std::uint32_t address, std::uint8_t value)
+{
+    // The common case: the byte goes into the run last written, or right after it
+    // without touching the run that follows.
+    if (store.hint.valid && address >= store.hint.start) {
+        std::vector<std::uint8_t>& bytes = store.hint.run->second;
+        const std::uint64_t offset = address - store.hint.start;
+        if (offset < bytes.size()) {
+            bytes[offset] = value;
+            return;
+        }
+        if (offset == bytes.size() && address + std::uint64_t{1} < store.hint.next_start) {
+            bytes.push_back(value);
+            return;
+        }
+    }
+    store_slowly(store, address, value);
 }
 
 std::uint8_t read_byte(const byte_store& store, std::uint32_t address)

@@ -15,6 +15,10 @@ using byte_run_map = std::map<std::uint32_t, std::vector<std::uint8_t>>;
 struct last_run_hint {
     byte_run_map::iterator run{};
     bool valid = false;
+    // Where the run starts, and where the following run starts (2^32 and above: none),
+    // so that a byte appended to the run needs no look at the map.
+    std::uint64_t start = 0;
+    std::uint64_t next_start = 0;
 
     last_run_hint() = default;
     last_run_hint(const last_run_hint&) noexcept {}
