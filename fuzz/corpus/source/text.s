@@ -1,0 +1,22 @@
+; Prints the message. It shares group 1 with the font module, so both land in one
+; page and the short call to put_char stays inside the bank.
+
+        .link group 1
+
+print_text:
+.(
+        phb
+        phk
+        plb                     ; data bank = this bank, for the message
+        ldx #0
+loop:   lda message,x
+        beq done
+        jsr put_char
+        inx
+        bra loop
+done:   plb
+        rtl
+.)
+
+message:
+        .byt "Hello from the linker!", 0
