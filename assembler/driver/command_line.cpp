@@ -1,7 +1,6 @@
 #include "assembler/driver/command_line.hpp"
 
 #include "assembler/context/assembler_context.hpp"
-#include "assembler/driver/program_texts.hpp"
 #include "assembler/driver/warning_options.hpp"
 
 #include <array>
@@ -127,29 +126,15 @@ bool is_one_of_the_inputs(const char* name, const std::vector<std::string>& inpu
 }
 
 // "-" keeps the current output; any other name replaces it, leaving the earlier file on disk.
-// A name that is also an input is refused: opening it for writing would empty the source.
-bool select_output(assembler_context& ctx, output_target& output, const char* name,
+// A name that is also an input is refused: the output would replace the source.
+bool select_output(assembler_context& ctx, output_file& output, const char* name,
                    const std::vector<std::string>& inputs)
 {
-    output.name = name;
-    if (std::strcmp(name, "-") == 0)
-        return true;
-    if (is_one_of_the_inputs(name, inputs)) {
+    if (std::strcmp(name, "-") != 0 && is_one_of_the_inputs(name, inputs)) {
         report_error(ctx.diag, "Error: Output file '%s' is also an input file\n", name);
         return false;
     }
-    if (output.file) {
-        std::fclose(output.file);
-        output.file = nullptr;
-        output.opened_name.clear();
-    }
-    output.file = std::fopen(name, "wb");
-    if (!output.file) {
-        report_system_error(ctx.diag, severity::error, name);
-        return false;
-    }
-    output.opened_name = name;
-    return true;
+    return open_output(output, name, ctx.diag);
 }
 
 } // namespace
@@ -165,8 +150,8 @@ parse_outcome parse_command_line(int argc, char** argv, assembler_context& ctx, 
         if (c == -1)
             break;
         switch (c) {
-        case 'h': print_help(stdout, argv[0]); return parse_outcome::finished;
-        case 'V': print_version(stdout, argv[0]); return parse_outcome::finished;
+        case 'h': return parse_outcome::help;
+        case 'V': return parse_outcome::version;
         case 'o':
             if (!select_output(ctx, cl.output, optarg, inputs))
                 return parse_outcome::failed_at_once;
