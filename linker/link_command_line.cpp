@@ -1,7 +1,5 @@
 #include "linker/link_command_line.hpp"
 
-#include "linker/link_texts.hpp"
-
 #include <getopt.h>
 #include <sys/stat.h>
 
@@ -56,29 +54,15 @@ bool is_one_of_the_inputs(const char* name, const std::vector<std::string>& inpu
     return false;
 }
 
-// "-" keeps the current output; any other name closes an earlier file and opens this one.
-// A name that is also an input is refused: opening it would empty that input.
-bool select_output(diagnostics& diag, link_output& output, const char* name, const std::vector<std::string>& inputs)
+// "-" keeps the current output; any other name lets go of an earlier file and opens this
+// one. A name that is also an input is refused, as a slip that would lose that input.
+bool select_output(diagnostics& diag, output_file& output, const char* name, const std::vector<std::string>& inputs)
 {
-    output.name = name;
-    if (std::strcmp(name, "-") == 0)
-        return true;
-    if (is_one_of_the_inputs(name, inputs)) {
+    if (std::strcmp(name, "-") != 0 && is_one_of_the_inputs(name, inputs)) {
         report_error(diag, "Error: Output file '%s' is also an input file\n", name);
         return false;
     }
-    if (output.file) {
-        std::fclose(output.file);
-        output.file = nullptr;
-        output.opened_name.clear();
-    }
-    output.file = std::fopen(name, "wb");
-    if (!output.file) {
-        report_system_error(diag, severity::error, name);
-        return false;
-    }
-    output.opened_name = name;
-    return true;
+    return open_output(output, name, diag);
 }
 
 } // namespace
@@ -93,11 +77,11 @@ link_parse_outcome parse_link_command_line(int argc, char** argv, diagnostics& d
         if (c == -1)
             break;
         switch (c) {
-        case 'h': print_link_help(stdout, argv[0]); return link_parse_outcome::finished;
-        case 'V': print_link_version(stdout, argv[0]); return link_parse_outcome::finished;
+        case 'h': return link_parse_outcome::help;
+        case 'V': return link_parse_outcome::version;
         case 'o':
             if (!select_output(diag, cl.output, optarg, inputs))
-                return link_parse_outcome::failed;
+                return link_parse_outcome::failed_at_once;
             break;
         case MAP_OPTION: cl.map_name = optarg; break;
         case DEBUG_SYMBOLS_OPTION: cl.debug_symbols_name = optarg; break;
