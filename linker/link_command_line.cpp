@@ -1,7 +1,8 @@
 #include "linker/link_command_line.hpp"
 
+#include "common/command_line_inputs.hpp"
+
 #include <getopt.h>
-#include <sys/stat.h>
 
 #include <array>
 #include <cstring>
@@ -24,35 +25,6 @@ const std::array<option, 6> long_options{{
     {nullptr, 0, nullptr, 0},
 }};
 
-// The non-option arguments, found by a silent first scan on a copy of the argument
-// pointers, so that an output name can be checked against them before it is opened.
-std::vector<std::string> scan_inputs(int argc, char** argv)
-{
-    std::vector<char*> copy(argv, argv + argc);
-    copy.push_back(nullptr);
-    optind = 0;
-    opterr = 0;
-    while (getopt_long(argc, copy.data(), short_options, long_options.data(), nullptr) != -1) {
-    }
-    std::vector<std::string> inputs;
-    for (int i = optind; i < argc; ++i)
-        inputs.emplace_back(copy[i]);
-    return inputs;
-}
-
-bool is_one_of_the_inputs(const char* name, const std::vector<std::string>& inputs)
-{
-    struct stat output_file;
-    if (::stat(name, &output_file) != 0)
-        return false;
-    for (const std::string& input : inputs) {
-        struct stat input_file;
-        if (::stat(input.c_str(), &input_file) == 0 && input_file.st_dev == output_file.st_dev &&
-            input_file.st_ino == output_file.st_ino)
-            return true;
-    }
-    return false;
-}
 
 // "-" keeps the current output; any other name lets go of an earlier file and opens this
 // one. A name that is also an input is refused, as a slip that would lose that input.
@@ -69,7 +41,7 @@ bool select_output(diagnostics& diag, output_file& output, const char* name, con
 
 link_parse_outcome parse_link_command_line(int argc, char** argv, diagnostics& diag, link_command_line& cl)
 {
-    const std::vector<std::string> inputs = scan_inputs(argc, argv);
+    const std::vector<std::string> inputs = scan_operands(argc, argv, short_options, long_options.data());
     optind = 0;
     opterr = 1;
     for (;;) {

@@ -2,12 +2,12 @@
 
 #include "assembler/context/assembler_context.hpp"
 #include "assembler/driver/warning_options.hpp"
+#include "common/command_line_inputs.hpp"
 
 #include <array>
 #include <cstring>
 #include <getopt.h>
 #include <string_view>
-#include <sys/stat.h>
 
 namespace kestrel {
 
@@ -89,42 +89,6 @@ bool select_submethod(assembler_context& ctx, const char* name)
     return false;
 }
 
-bool names_standard_input(const std::string& name)
-{
-    return name.empty() || name == "-";
-}
-
-// The non-option arguments, found by a silent first scan of the command line, so that
-// an output file can be checked against the inputs before opening it truncates it.
-// The scan permutes a copy of the argument pointers, never the real ones.
-std::vector<std::string> scan_inputs(int argc, char** argv)
-{
-    std::vector<char*> copy(argv, argv + argc);
-    copy.push_back(nullptr);
-    optind = 0;
-    opterr = 0;
-    while (getopt_long(argc, copy.data(), short_options, long_options.data(), nullptr) != -1) {
-    }
-    std::vector<std::string> inputs;
-    for (int i = optind; i < argc; ++i)
-        inputs.emplace_back(copy[i]);
-    return inputs;
-}
-
-bool is_one_of_the_inputs(const char* name, const std::vector<std::string>& inputs)
-{
-    struct stat output_file;
-    if (::stat(name, &output_file) != 0)
-        return false;
-    for (const std::string& input : inputs) {
-        struct stat input_file;
-        if (!names_standard_input(input) && ::stat(input.c_str(), &input_file) == 0 &&
-            input_file.st_dev == output_file.st_dev && input_file.st_ino == output_file.st_ino)
-            return true;
-    }
-    return false;
-}
-
 // "-" keeps the current output; any other name replaces it, leaving the earlier file on disk.
 // A name that is also an input is refused: the output would replace the source.
 bool select_output(assembler_context& ctx, output_file& output, const char* name,
@@ -141,7 +105,7 @@ bool select_output(assembler_context& ctx, output_file& output, const char* name
 
 parse_outcome parse_command_line(int argc, char** argv, assembler_context& ctx, command_line& cl)
 {
-    const std::vector<std::string> inputs = scan_inputs(argc, argv);
+    const std::vector<std::string> inputs = scan_operands(argc, argv, short_options, long_options.data());
     optind = 0; // a full restart of the parser, so a run can follow another in one process
     opterr = 1;
     run_settings& settings = ctx.settings;
