@@ -12,7 +12,7 @@ namespace kestrel {
 
 namespace {
 
-void read_pieces(piece_reader reader, object& obj, bool turn_back)
+void read_pieces(piece_reader& reader, object& obj, bool turn_back)
 {
     open_scope(obj);
     select_segment(obj, segment_id::text);
@@ -33,18 +33,21 @@ void read_pieces(piece_reader reader, object& obj, bool turn_back)
 
 void read_source(std::FILE* stream, object& obj)
 {
-    if (stream)
-        read_pieces(make_piece_reader(stream), obj, false);
+    if (stream) {
+        piece_reader reader = make_piece_reader(stream);
+        read_pieces(reader, obj, false);
+    }
 }
 
 void read_preprocessed(std::FILE* stream, object& obj)
 {
-    read_pieces(make_piece_reader(stream), obj, true);
+    piece_reader reader = make_piece_reader(stream);
+    read_pieces(reader, obj, true);
 }
 
-void read_preprocessed_descriptor(int fd, object& obj)
+void read_preprocessed_pieces(piece_reader& reader, object& obj)
 {
-    read_pieces(make_piece_reader_from_descriptor(fd), obj, true);
+    read_pieces(reader, obj, true);
 }
 
 void split_statements(std::string_view line, object& obj)
