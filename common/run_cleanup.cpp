@@ -16,7 +16,8 @@ struct removal_slot {
 };
 
 std::array<removal_slot, 8> removals;
-std::array<volatile sig_atomic_t, 4> groups{};
+// Room for the preprocessor jobs that run at once, and some to spare.
+std::array<volatile sig_atomic_t, 64> groups{};
 
 constexpr std::array<int, 12> ending_signals{SIGHUP, SIGINT,  SIGQUIT, SIGTERM, SIGPIPE,   SIGALRM,
                                              SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};

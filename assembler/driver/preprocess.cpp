@@ -86,8 +86,8 @@ bool write_preprocessor_input(assembler_context& ctx, const source_input& input,
     return rewind_checked(ctx, destination);
 }
 
-// The outbound text of `input` in a rewound temporary file; null when there is none
-// (reported).
+} // namespace
+
 std::FILE* preprocessor_input(assembler_context& ctx, const source_input& input)
 {
     std::FILE* source = temporary_or_report(ctx);
@@ -97,6 +97,8 @@ std::FILE* preprocessor_input(assembler_context& ctx, const source_input& input)
     }
     return source;
 }
+
+namespace {
 
 // A running preprocessor: the read ends of its output and of its messages.
 struct round_trip {
@@ -174,8 +176,8 @@ int end_round_trip(round_trip& trip)
     return wait_for_preprocessor(trip.process);
 }
 
-// A preprocessor that failed has said why on standard error; the run still counts it as an
-// error. One that was killed said nothing, so that case gets a line of its own.
+} // namespace
+
 void check_preprocessor_status(assembler_context& ctx, int status)
 {
     if (WIFSIGNALED(status))
@@ -183,6 +185,8 @@ void check_preprocessor_status(assembler_context& ctx, int status)
     else if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
         report_text(ctx.diag, severity::error, "");
 }
+
+namespace {
 
 // Reads the preprocessor's whole output into `preprocessed`; false (reported) when the
 // file could not take it.

@@ -15,6 +15,14 @@ struct source_input {
     std::string name;
 };
 
+// The outbound text of `input` in a rewound temporary file; null when there is none
+// (reported).
+std::FILE* preprocessor_input(assembler_context& ctx, const source_input& input);
+
+// A preprocessor that failed has said why on standard error; the run still counts it as an
+// error. One that was killed said nothing, so that case gets a line of its own.
+void check_preprocessor_status(assembler_context& ctx, int status);
+
 // Runs `input` through the preprocessor and appends the result, transformed back, to `destination`.
 void preprocess_source(assembler_context& ctx, const source_input& input, std::FILE* destination);
 

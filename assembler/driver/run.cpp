@@ -4,6 +4,7 @@
 #include "assembler/driver/command_line.hpp"
 #include "assembler/driver/input_files.hpp"
 #include "assembler/driver/preprocess.hpp"
+#include "assembler/driver/preprocessor_jobs.hpp"
 #include "assembler/driver/program_texts.hpp"
 #include "assembler/formats/ips_writer.hpp"
 #include "assembler/formats/o65_writer.hpp"
@@ -68,9 +69,10 @@ int preprocess_inputs(assembler_context& ctx, command_line& cl)
 bool assemble_passes(assembler_context& ctx, const command_line& cl, object& obj)
 {
     input_files inputs(ctx, cl.inputs);
+    const std::size_t jobs = preprocessor_job_count();
     for (;;) {
         start_pass(obj);
-        for_each_input(inputs, [&](const source_input& input) { assemble_source(input, obj); });
+        assemble_inputs(inputs, obj, jobs);
         finish_pass(obj);
         if (!needs_another_pass(obj))
             return true;

@@ -1,0 +1,159 @@
+#include "assembler/driver/preprocessor_jobs.hpp"
+
+#include "assembler/context/assembler_context.hpp"
+#include "assembler/driver/held_messages.hpp"
+#include "assembler/driver/input_files.hpp"
+#include "assembler/driver/line_reader.hpp"
+#include "assembler/driver/preprocess.hpp"
+#include "assembler/driver/preprocessor_process.hpp"
+#include "assembler/object/object.hpp"
+#include "common/temporary_file.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <sched.h>
+#include <string_view>
+
+namespace kestrel {
+
+namespace {
+
+// One input's round trip started ahead of its turn.
+struct ahead_job {
+    bool skipped = false;     // the input contributes nothing (it could not be opened or read)
+    bool started = false;     // the preprocessor runs; otherwise the input reads as empty
+    std::FILE* text = nullptr;     // the preprocessor's standard output
+    std::FILE* messages = nullptr; // its standard error
+    preprocessor_process process;
+    held_messages ours; // what the preparation reported
+
+    ahead_job() = default;
+    ahead_job(const ahead_job&) = delete;
+    ahead_job& operator=(const ahead_job&) = delete;
+    ~ahead_job()
+    {
+        // A job left behind (the run is ending early) must not leave its preprocessor running.
+        if (process.keeper > 0)
+            wait_for_preprocessor(process);
+        if (text)
+            std::fclose(text);
+        if (messages)
+            std::fclose(messages);
+    }
+};
+
+std::FILE* temporary_or_report(assembler_context& ctx)
+{
+    std::FILE* file = open_temporary_file();
+    if (!file)
+        report_system_error(ctx.diag, severity::error, "Error: Unable to create a temp file");
+    return file;
+}
+
+// The steps a one-job run takes for an input before its preprocessor's output is read, with
+// everything they report held.
+void prepare(input_files& inputs, std::size_t index, ahead_job& job)
+{
+    assembler_context& ctx = inputs.ctx;
+    std::FILE* holding = open_holding_stream(job.ours);
+    std::FILE* own_stream = ctx.diag.stream;
+    if (holding)
+        ctx.diag.stream = holding;
+    source_input input;
+    std::FILE* source = nullptr;
+    if (open_input(inputs, index, input)) {
+        source = preprocessor_input(ctx, input);
+        close_input(inputs, index, input);
+    }
+    job.skipped = source == nullptr;
+    if (source) {
+        job.text = temporary_or_report(ctx);
+        job.messages = job.text ? temporary_or_report(ctx) : nullptr;
+        flush_diagnostics(ctx.diag);
+        job.started = job.messages &&
+                      start_preprocessor(fileno(source), fileno(job.text), fileno(job.messages), job.process);
+        if (job.messages && !job.started)
+            report_system_error(ctx.diag, severity::error, "_spawnlp");
+        std::fclose(source);
+    }
+    if (holding) {
+        std::fclose(holding);
+        ctx.diag.stream = own_stream;
+    }
+}
+
+// The input's turn: what was held, then the preprocessor's messages and its end, then the
+// assembly of its text, as a one-job run writes them.
+void finish(ahead_job& job, object& obj)
+{
+    assembler_context& ctx = obj.ctx;
+    replay(job.ours, ctx.diag);
+    if (job.skipped)
+        return;
+    if (!job.started) {
+        read_preprocessed(nullptr, obj);
+        return;
+    }
+    const int status = wait_for_preprocessor(job.process);
+    held_messages theirs;
+    theirs.spill = job.messages; // replayed from the start of the file
+    job.messages = nullptr;
+    replay(theirs, ctx.diag);
+    check_preprocessor_status(ctx, status);
+    if (std::fseek(job.text, 0, SEEK_SET) != 0) {
+        report_system_error(ctx.diag, severity::error, "Error: Unable to read a temp file");
+        read_preprocessed(nullptr, obj);
+        return;
+    }
+    read_preprocessed(job.text, obj);
+}
+
+std::size_t jobs_from_environment(std::size_t jobs)
+{
+    const char* text = std::getenv("KESTREL_JOBS");
+    if (!text || !*text)
+        return jobs;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long wanted = std::strtoul(text, &end, 10);
+    if (errno != 0 || *end != '\0' || wanted == 0 || text[0] == '-')
+        return jobs;
+    return wanted < jobs ? static_cast<std::size_t>(wanted) : jobs;
+}
+
+} // namespace
+
+std::size_t preprocessor_job_count()
+{
+    std::size_t processors = 1;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        processors = static_cast<std::size_t>(CPU_COUNT(&allowed));
+    if (processors > max_preprocessor_jobs)
+        processors = max_preprocessor_jobs;
+    return jobs_from_environment(processors);
+}
+
+void assemble_inputs(input_files& inputs, object& obj, std::size_t jobs)
+{
+    const std::size_t count = inputs.names.size();
+    if (jobs <= 1 || count <= 1) {
+        for_each_input(inputs, [&](const source_input& input) { assemble_source(input, obj); });
+        return;
+    }
+    std::deque<std::unique_ptr<ahead_job>> in_flight; // for inputs next_turn, next_turn+1, ...
+    std::size_t prepared = 0;
+    for (std::size_t turn = 0; turn < count; ++turn) {
+        while (prepared < count && prepared < turn + jobs) {
+            in_flight.push_back(std::make_unique<ahead_job>());
+            prepare(inputs, prepared++, *in_flight.back());
+        }
+        finish(*in_flight.front(), obj);
+        in_flight.pop_front();
+    }
+}
+
+} // namespace kestrel
