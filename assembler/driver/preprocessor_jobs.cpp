@@ -72,8 +72,10 @@ void prepare(input_files& inputs, std::size_t index, ahead_job& job)
         job.text = temporary_or_report(ctx);
         job.messages = job.text ? temporary_or_report(ctx) : nullptr;
         flush_diagnostics(ctx.diag);
-        job.started = job.messages &&
-                      start_preprocessor(fileno(source), fileno(job.text), fileno(job.messages), job.process);
+        // Whether the program itself started is asked at the input's turn, so that
+        // starting jobs never waits for one.
+        job.started = job.messages && start_preprocessor(fileno(source), fileno(job.text), fileno(job.messages),
+                                                         job.process, false);
         if (job.messages && !job.started)
             report_system_error(ctx.diag, severity::error, "_spawnlp");
         std::fclose(source);
@@ -92,6 +94,10 @@ void finish(ahead_job& job, object& obj)
     replay(job.ours, ctx.diag);
     if (job.skipped)
         return;
+    if (job.started && !confirm_start(job.process)) {
+        report_system_error(ctx.diag, severity::error, "_spawnlp");
+        job.started = false;
+    }
     if (!job.started) {
         read_preprocessed(nullptr, obj);
         return;

@@ -4,11 +4,17 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <spawn.h>
+#include <string>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace kestrel {
 
@@ -49,6 +55,8 @@ void unblock_signals()
 
 [[noreturn]] void become_preprocessor(int input_fd, int output_fd, int messages_fd, int report_fd)
 {
+    // A start that succeeds closes the report pipe, which the starter reads as success.
+    fcntl(report_fd, F_SETFD, FD_CLOEXEC);
     default_handlers();
     // A preprocessor writing to a pipe that nobody reads any more must end.
     signal(SIGPIPE, SIG_DFL);
@@ -102,6 +110,15 @@ void unblock_signals()
     }
     // The keeper holds no descriptor of the run: the pipes end when the preprocessor does.
     close_range(3, ~0U, 0);
+    if (input_fd <= 2 || output_fd <= 2 || messages_fd <= 2) {
+        // Started as a program of its own, the keeper has them as its standard descriptors.
+        const int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
+        for (int fd = 0; fd <= 2; ++fd)
+            if (null_fd >= 0)
+                dup2(null_fd, fd);
+        if (null_fd > 2)
+            close(null_fd);
+    }
     unblock_signals();
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
@@ -111,9 +128,60 @@ void unblock_signals()
     end_like(status);
 }
 
+// The descriptors a keeper started as a program of its own finds the run's ends at.
+constexpr int KEEPER_INPUT_FD = 0;
+constexpr int KEEPER_OUTPUT_FD = 1;
+constexpr int KEEPER_MESSAGES_FD = 2;
+constexpr int KEEPER_REPORT_FD = 3;
+
+// Starts the keeper as a fresh copy of this program rather than a fork of this process:
+// a fork would share every page of the run with the keeper for as long as the
+// preprocessor runs, and each page the run then writes would be copied. -1 when that is
+// not possible here (no /proc, say); the caller then forks.
+pid_t spawn_keeper(pid_t parent, int input_fd, int output_fd, int messages_fd, int report_fd, const sigset_t& all)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    if (posix_spawn_file_actions_init(&actions) != 0)
+        return -1;
+    if (posix_spawnattr_init(&attributes) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return -1;
+    }
+    // The report end first, in case it is one of the standard descriptors.
+    const int report_copy = fcntl(report_fd, F_DUPFD_CLOEXEC, 10);
+    posix_spawn_file_actions_adddup2(&actions, report_copy, KEEPER_REPORT_FD);
+    posix_spawn_file_actions_adddup2(&actions, input_fd, KEEPER_INPUT_FD);
+    posix_spawn_file_actions_adddup2(&actions, output_fd, KEEPER_OUTPUT_FD);
+    posix_spawn_file_actions_adddup2(&actions, messages_fd, KEEPER_MESSAGES_FD);
+    posix_spawnattr_setsigmask(&attributes, &all);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+    char program[] = "/proc/self/exe";
+    char mark[] = KEEPER_MARK;
+    std::string parent_text = std::to_string(parent);
+    char* argv[] = {program, mark, parent_text.data(), nullptr};
+    pid_t keeper = -1;
+    const int rc = report_copy >= 0 ? posix_spawn(&keeper, program, &actions, &attributes, argv, environ) : -1;
+    if (report_copy >= 0)
+        close(report_copy);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? keeper : -1;
+}
+
 } // namespace
 
-bool start_preprocessor(int input_fd, int output_fd, int messages_fd, preprocessor_process& process)
+bool run_keeper_if_asked(int argc, char** argv)
+{
+    if (argc != 3 || std::strcmp(argv[1], KEEPER_MARK) != 0)
+        return false;
+    const auto parent = static_cast<pid_t>(std::strtol(argv[2], nullptr, 10));
+    keep(parent, KEEPER_INPUT_FD, KEEPER_OUTPUT_FD, KEEPER_MESSAGES_FD, KEEPER_REPORT_FD);
+}
+
+bool start_preprocessor(int input_fd, int output_fd, int messages_fd, preprocessor_process& process,
+                        bool wait_for_start)
 {
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0)
@@ -122,9 +190,12 @@ bool start_preprocessor(int input_fd, int output_fd, int messages_fd, preprocess
     sigfillset(&all);
     sigprocmask(SIG_SETMASK, &all, &previous);
     const pid_t parent = getpid();
-    const pid_t keeper = fork();
-    if (keeper == 0)
-        keep(parent, input_fd, output_fd, messages_fd, report[1]);
+    pid_t keeper = spawn_keeper(parent, input_fd, output_fd, messages_fd, report[1], all);
+    if (keeper < 0) {
+        keeper = fork();
+        if (keeper == 0)
+            keep(parent, input_fd, output_fd, messages_fd, report[1]);
+    }
     const int fork_error = errno;
     if (keeper > 0) {
         setpgid(keeper, keeper); // also here, so the group exists before it is remembered
@@ -138,12 +209,21 @@ bool start_preprocessor(int input_fd, int output_fd, int messages_fd, preprocess
         return false;
     }
     process.keeper = keeper;
+    process.report_fd = report[0];
+    return wait_for_start ? confirm_start(process) : true;
+}
+
+bool confirm_start(preprocessor_process& process)
+{
+    if (process.report_fd < 0)
+        return process.keeper > 0;
     int error = 0;
     ssize_t got = 0;
     do
-        got = read(report[0], &error, sizeof error);
+        got = read(process.report_fd, &error, sizeof error);
     while (got < 0 && errno == EINTR);
-    close(report[0]);
+    close(process.report_fd);
+    process.report_fd = -1;
     if (got == static_cast<ssize_t>(sizeof error)) {
         wait_for_preprocessor(process);
         errno = error;
@@ -155,6 +235,10 @@ bool start_preprocessor(int input_fd, int output_fd, int messages_fd, preprocess
 int wait_for_preprocessor(preprocessor_process& process)
 {
     int status = 0;
+    if (process.report_fd >= 0) {
+        close(process.report_fd);
+        process.report_fd = -1;
+    }
     if (process.keeper <= 0)
         return status;
     while (waitpid(process.keeper, &status, 0) < 0 && errno == EINTR) {

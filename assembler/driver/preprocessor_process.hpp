@@ -14,10 +14,24 @@ namespace kestrel {
 
 struct preprocessor_process {
     pid_t keeper = -1;
+    int report_fd = -1; // says whether the program started, until confirm_start has read it
 };
 
+// The argument by which the program is asked to be a keeper (argv[1], with the starting
+// process's id as argv[2]); no user writes it.
+#define KEEPER_MARK "--kestrel-internal-preprocessor-keeper"
+
+// Runs as a keeper when the arguments ask for it, and then never returns; false otherwise.
+bool run_keeper_if_asked(int argc, char** argv);
+
 // False with errno set when the program could not be started (also when it is not found).
-bool start_preprocessor(int input_fd, int output_fd, int messages_fd, preprocessor_process& process);
+// Without `wait_for_start` it returns as soon as the keeper runs, and confirm_start tells
+// later whether the program itself could be started.
+bool start_preprocessor(int input_fd, int output_fd, int messages_fd, preprocessor_process& process,
+                        bool wait_for_start = true);
+
+// False with errno set when the program could not be started (the keeper has then ended).
+bool confirm_start(preprocessor_process& process);
 
 // Waits for the preprocessor to end; its wait status, as waitpid gives it.
 int wait_for_preprocessor(preprocessor_process& process);

@@ -5,6 +5,7 @@
 #include "assembler/driver/input_files.hpp"
 #include "assembler/driver/preprocess.hpp"
 #include "assembler/driver/preprocessor_jobs.hpp"
+#include "assembler/driver/preprocessor_process.hpp"
 #include "assembler/driver/program_texts.hpp"
 #include "assembler/formats/ips_writer.hpp"
 #include "assembler/formats/o65_writer.hpp"
@@ -118,6 +119,8 @@ int run(int argc, char** argv)
 
 int run_kestrel(int argc, char** argv)
 {
+    if (argc == 3 && argv && argv[1] && argv[2])
+        run_keeper_if_asked(argc, argv);
     // Before anything is opened: a missing standard descriptor would be taken by the next file.
     guard_standard_descriptors();
     clean_up_on_signals();
