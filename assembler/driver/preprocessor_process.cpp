@@ -2,6 +2,7 @@
 
 #include "common/run_cleanup.hpp"
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -148,12 +149,16 @@ pid_t spawn_keeper(pid_t parent, int input_fd, int output_fd, int messages_fd, i
         posix_spawn_file_actions_destroy(&actions);
         return -1;
     }
-    // The report end first, in case it is one of the standard descriptors.
-    const int report_copy = fcntl(report_fd, F_DUPFD_CLOEXEC, 10);
-    posix_spawn_file_actions_adddup2(&actions, report_copy, KEEPER_REPORT_FD);
-    posix_spawn_file_actions_adddup2(&actions, input_fd, KEEPER_INPUT_FD);
-    posix_spawn_file_actions_adddup2(&actions, output_fd, KEEPER_OUTPUT_FD);
-    posix_spawn_file_actions_adddup2(&actions, messages_fd, KEEPER_MESSAGES_FD);
+    // Copies above the four places first, so that no move lands on a descriptor that
+    // another move still has to read.
+    const std::array<int, 4> from{input_fd, output_fd, messages_fd, report_fd};
+    const std::array<int, 4> to{KEEPER_INPUT_FD, KEEPER_OUTPUT_FD, KEEPER_MESSAGES_FD, KEEPER_REPORT_FD};
+    std::array<int, 4> copies{-1, -1, -1, -1};
+    bool copied = true;
+    for (std::size_t i = 0; i < from.size() && copied; ++i) {
+        copies[i] = fcntl(from[i], F_DUPFD_CLOEXEC, KEEPER_REPORT_FD + 1);
+        copied = copies[i] >= 0 && posix_spawn_file_actions_adddup2(&actions, copies[i], to[i]) == 0;
+    }
     posix_spawnattr_setsigmask(&attributes, &all);
     posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
@@ -162,9 +167,10 @@ pid_t spawn_keeper(pid_t parent, int input_fd, int output_fd, int messages_fd, i
     std::string parent_text = std::to_string(parent);
     char* argv[] = {program, mark, parent_text.data(), nullptr};
     pid_t keeper = -1;
-    const int rc = report_copy >= 0 ? posix_spawn(&keeper, program, &actions, &attributes, argv, environ) : -1;
-    if (report_copy >= 0)
-        close(report_copy);
+    const int rc = copied ? posix_spawn(&keeper, program, &actions, &attributes, argv, environ) : -1;
+    for (const int copy : copies)
+        if (copy >= 0)
+            close(copy);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? keeper : -1;
