@@ -21,6 +21,13 @@ namespace kestrel {
 
 namespace {
 
+// The first byte a keeper writes to the report pipe.
+constexpr char KEEPER_TOKEN = 'K';
+
+// Whether keepers can be started as a fresh copy of this program: not tried yet (0), yes
+// (1), no (-1). Found out once, at the first start, for the rest of the run.
+int fresh_keepers = 0;
+
 // Tells the keeper that kestrel has ended.
 constexpr int PARENT_ENDED_SIGNAL = SIGHUP;
 
@@ -93,6 +100,9 @@ void unblock_signals()
 // Signals are blocked on entry (the run's handlers must never run in this copy).
 [[noreturn]] void keep(pid_t parent, int input_fd, int output_fd, int messages_fd, int report_fd)
 {
+    // First of all the keeper says that it is one: a program that is not (the copy of this
+    // program cannot be run, say, and something else answers) never says so.
+    [[maybe_unused]] const ssize_t said = write(report_fd, &KEEPER_TOKEN, sizeof KEEPER_TOKEN);
     default_handlers();
     setpgid(0, 0);
     struct sigaction on_parent_end {};
@@ -186,23 +196,37 @@ bool run_keeper_if_asked(int argc, char** argv)
     keep(parent, KEEPER_INPUT_FD, KEEPER_OUTPUT_FD, KEEPER_MESSAGES_FD, KEEPER_REPORT_FD);
 }
 
-bool start_preprocessor(int input_fd, int output_fd, int messages_fd, preprocessor_process& process,
-                        bool wait_for_start)
+namespace {
+
+bool read_fully(int fd, void* data, std::size_t size)
+{
+    ssize_t got = 0;
+    do
+        got = read(fd, data, size);
+    while (got < 0 && errno == EINTR);
+    return got == static_cast<ssize_t>(size);
+}
+
+// Starts a keeper, as a fresh copy of this program or as a fork of this process, with the
+// read end of its report pipe in `report_fd`; -1 with errno set when none could be started.
+pid_t launch_keeper(bool fresh, int input_fd, int output_fd, int messages_fd, int& report_fd)
 {
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0)
-        return false;
+        return -1;
     sigset_t all, previous;
     sigfillset(&all);
     sigprocmask(SIG_SETMASK, &all, &previous);
     const pid_t parent = getpid();
-    pid_t keeper = spawn_keeper(parent, input_fd, output_fd, messages_fd, report[1], all);
-    if (keeper < 0) {
+    pid_t keeper = -1;
+    if (fresh) {
+        keeper = spawn_keeper(parent, input_fd, output_fd, messages_fd, report[1], all);
+    } else {
         keeper = fork();
         if (keeper == 0)
             keep(parent, input_fd, output_fd, messages_fd, report[1]);
     }
-    const int fork_error = errno;
+    const int error = errno;
     if (keeper > 0) {
         setpgid(keeper, keeper); // also here, so the group exists before it is remembered
         remember_process_group(keeper);
@@ -211,11 +235,54 @@ bool start_preprocessor(int input_fd, int output_fd, int messages_fd, preprocess
     close(report[1]);
     if (keeper < 0) {
         close(report[0]);
-        errno = fork_error;
-        return false;
+        errno = error;
+        return -1;
     }
+    report_fd = report[0];
+    return keeper;
+}
+
+// Ends a process that was started as a keeper and turned out not to be one.
+void discard_keeper(pid_t keeper, int report_fd)
+{
+    close(report_fd);
+    kill(-keeper, SIGKILL);
+    kill(keeper, SIGKILL);
+    int status = 0;
+    while (waitpid(keeper, &status, 0) < 0 && errno == EINTR) {
+    }
+    forget_process_group(keeper);
+}
+
+} // namespace
+
+bool start_preprocessor(int input_fd, int output_fd, int messages_fd, preprocessor_process& process,
+                        bool wait_for_start)
+{
+    int report_fd = -1;
+    pid_t keeper = -1;
+    bool token_read = false;
+    if (fresh_keepers >= 0) {
+        keeper = launch_keeper(true, input_fd, output_fd, messages_fd, report_fd);
+        if (keeper > 0 && fresh_keepers == 0) {
+            char token = 0;
+            token_read = read_fully(report_fd, &token, sizeof token) && token == KEEPER_TOKEN;
+            fresh_keepers = token_read ? 1 : -1;
+            if (!token_read) {
+                discard_keeper(keeper, report_fd);
+                keeper = -1;
+            }
+        } else if (keeper < 0) {
+            fresh_keepers = -1;
+        }
+    }
+    if (keeper < 0)
+        keeper = launch_keeper(false, input_fd, output_fd, messages_fd, report_fd);
+    if (keeper < 0)
+        return false;
     process.keeper = keeper;
-    process.report_fd = report[0];
+    process.report_fd = report_fd;
+    process.token_read = token_read;
     return wait_for_start ? confirm_start(process) : true;
 }
 
@@ -223,16 +290,17 @@ bool confirm_start(preprocessor_process& process)
 {
     if (process.report_fd < 0)
         return process.keeper > 0;
+    char token = 0;
     int error = 0;
-    ssize_t got = 0;
-    do
-        got = read(process.report_fd, &error, sizeof error);
-    while (got < 0 && errno == EINTR);
+    // A keeper that ended before it could say anything started nothing.
+    const bool keeper_ran = process.token_read || (read_fully(process.report_fd, &token, sizeof token) &&
+                                                   token == KEEPER_TOKEN);
+    const bool failed = !keeper_ran || read_fully(process.report_fd, &error, sizeof error);
     close(process.report_fd);
     process.report_fd = -1;
-    if (got == static_cast<ssize_t>(sizeof error)) {
+    if (failed) {
         wait_for_preprocessor(process);
-        errno = error;
+        errno = keeper_ran ? error : ECHILD;
         return false;
     }
     return true;

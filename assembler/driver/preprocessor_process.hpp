@@ -15,6 +15,7 @@ namespace kestrel {
 struct preprocessor_process {
     pid_t keeper = -1;
     int report_fd = -1; // says whether the program started, until confirm_start has read it
+    bool token_read = false; // the keeper's first word has been read from it already
 };
 
 // The argument by which the program is asked to be a keeper (argv[1], with the starting
