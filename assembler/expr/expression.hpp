@@ -7,6 +7,9 @@
 // follows spines with loops instead of one recursion per node.
 #pragma once
 
+#include "assembler/expr/node_pool.hpp"
+
+#include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include <cstddef>
@@ -27,6 +30,9 @@ enum class node_kind : std::uint8_t { number, label, negate, bitnot, binary, sum
 class expression {
 public:
     virtual ~expression() = default;
+    // Nodes live in the node pool; the virtual destructor hands delete the true size.
+    static void* operator new(std::size_t size) { return pool_allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { pool_free(block, size); }
     virtual bool is_const() const = 0;
     virtual std::int32_t get_const() const = 0;
     virtual std::string dump() const = 0;
@@ -43,6 +49,10 @@ public:
     // the closing text (for a leaf, its whole printed form).
     virtual void dump_piece(std::string& out, std::size_t index) const = 0;
 };
+
+// A tree of one new node, held with its shared count in the node pool.
+template <typename node_type, typename... Args>
+expr_ptr make_tree(Args&&... args);
 
 // The printed form of a whole tree, built without recursion.
 std::string dump_tree(const expression& root);
@@ -166,6 +176,20 @@ public:
     void dump_piece(std::string& out, std::size_t index) const override;
     std::vector<term> terms;
 };
+
+template <typename node_type, typename... Args>
+expr_ptr make_tree(Args&&... args)
+{
+    return boost::allocate_shared<node_type>(pool_allocator<node_type>(), std::forward<Args>(args)...);
+}
+
+// Shares a whole tree built node by node; its count lives in the node pool.
+inline expr_ptr share_tree(node_ptr root)
+{
+    if (!root)
+        return expr_ptr();
+    return expr_ptr(root.release(), std::default_delete<expression>(), pool_allocator<expression>());
+}
 
 // Division that never traps: x / 0 is 0, and the most negative value divided by -1
 // wraps to itself.

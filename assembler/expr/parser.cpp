@@ -258,9 +258,9 @@ bool parse_single_token(statement_cursor& cursor, expr_ptr& tree)
         skip_blanks(cursor);
         if (at_end(cursor) || !may_start_operator(peek(cursor))) {
             if (tok.kind == token_kind::number)
-                tree = boost::make_shared<expr_number>(number_value(tok));
+                tree = make_tree<expr_number>(number_value(tok));
             else
-                tree = boost::make_shared<expr_label>(std::string(tok.text));
+                tree = make_tree<expr_label>(std::string(tok.text));
             return true;
         }
     }
@@ -298,7 +298,7 @@ bool parse_operand(statement_cursor& cursor, operand& result, generated_labels& 
     if (tree)
         tree->optimize(tree);
     result.prefix = prefix;
-    result.tree = tree ? expr_ptr(tree.release()) : expr_ptr();
+    result.tree = share_tree(std::move(tree));
     return static_cast<bool>(result.tree);
 }
 

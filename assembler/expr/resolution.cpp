@@ -69,7 +69,7 @@ void substitute_label(expr_ptr& root, const std::string& name, std::int32_t valu
     if (!root)
         return;
     if (root->kind() == node_kind::label && static_cast<const expr_label&>(*root).name == name)
-        root = expr_ptr(new expr_number(value));
+        root = make_tree<expr_number>(value);
     else
         substitute_below(*root, name, value);
 }

@@ -135,7 +135,9 @@ void note_label_undefined(reference_index& index, symbol_id name)
 void resolve_references(object& obj, std::uint32_t closing_level)
 {
     index_new_references(obj);
-    chosen_indices chosen;
+    chosen_indices& chosen = obj.references.chosen;
+    for (auto& indices : chosen)
+        indices.clear();
     try_fresh(obj, closing_level, chosen);
     try_dirty(obj, closing_level, chosen);
     // Within a segment, fixups are appended in the order of its externals list.

@@ -33,6 +33,7 @@ struct reference_index {
     std::unordered_map<std::uint32_t, waiting_references> waiting; // by symbol number
     std::map<std::uint32_t, std::vector<std::uint32_t>> dirty; // symbol numbers by highest waiting level; may hold stale entries
     std::array<std::size_t, 4> registered{}; // externals of each segment already in this index
+    std::array<std::vector<std::uint32_t>, 4> chosen; // a close's findings, kept for their room
 };
 
 } // namespace kestrel

@@ -29,7 +29,7 @@ encoding_item filler_jump_item(unsigned size, const std::string& target)
     item.size = size;
     item.fixed_reach = true;
     item.value.prefix = size == 1 ? REF_SHORT_RELATIVE : REF_NEAR_RELATIVE;
-    item.value.tree = boost::make_shared<expr_label>(target);
+    item.value.tree = make_tree<expr_label>(target);
     return item;
 }
 
@@ -71,7 +71,7 @@ encoding_item constant_item(std::uint8_t byte)
     encoding_item item;
     item.size = 1;
     item.value.prefix = '<';
-    item.value.tree = boost::make_shared<expr_number>(byte);
+    item.value.tree = make_tree<expr_number>(byte);
     return item;
 }
 
