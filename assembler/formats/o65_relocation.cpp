@@ -47,8 +47,9 @@ void relocation_table::seal()
 {
     // A stable sort keeps entries for one address in the order they were added, so the
     // last of them is the one that stays.
-    std::stable_sort(pending_.begin(), pending_.end(),
-                     [](const value_type& a, const value_type& b) { return a.first < b.first; });
+    const auto by_address = [](const value_type& a, const value_type& b) { return a.first < b.first; };
+    if (!std::is_sorted(pending_.begin(), pending_.end(), by_address))
+        std::stable_sort(pending_.begin(), pending_.end(), by_address);
     entries_.clear();
     entries_.reserve(pending_.size());
     for (const value_type& entry : pending_) {

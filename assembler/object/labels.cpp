@@ -23,9 +23,9 @@ void unlist_label(object& obj, symbol& label)
 
 void sort_by_name(const object& obj, std::vector<symbol_id>& ids)
 {
-    std::sort(ids.begin(), ids.end(), [&obj](symbol_id a, symbol_id b) {
-        return obj.symbols.name(a) < obj.symbols.name(b);
-    });
+    const auto by_name = [&obj](symbol_id a, symbol_id b) { return obj.symbols.name(a) < obj.symbols.name(b); };
+    if (!std::is_sorted(ids.begin(), ids.end(), by_name))
+        std::sort(ids.begin(), ids.end(), by_name);
 }
 
 // Drops every name under `key` in all four segments, warning (in name order) about
@@ -135,6 +135,17 @@ void forget_label(object& obj, std::string_view name)
     unlist_label(obj, label);
     label.defined = false;
     note_label_undefined(obj.references, id);
+}
+
+void sort_labels(object& obj)
+{
+    for (segment& seg : obj.segments) {
+        for (auto& [key, names] : seg.label_table) {
+            sort_by_name(obj, names);
+            for (std::size_t slot = 0; slot < names.size(); ++slot)
+                obj.symbols[names[slot]].slot = static_cast<std::uint32_t>(slot);
+        }
+    }
 }
 
 std::vector<listed_label> labels_in_order(const object& obj, const segment& seg)

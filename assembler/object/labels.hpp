@@ -33,6 +33,8 @@ struct listed_label {
 // The labels of one segment by ascending key, and under each key by name (compared
 // byte by byte as unsigned characters).
 std::vector<listed_label> labels_in_order(const object& obj, const segment& seg);
+// Puts every list of labels in name order, so that labels_in_order has nothing to sort.
+void sort_labels(object& obj);
 std::size_t label_count(const segment& seg);
 
 } // namespace kestrel

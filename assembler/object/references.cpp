@@ -1,6 +1,7 @@
 #include "assembler/object/references.hpp"
 
 #include "assembler/object/jump_correction.hpp"
+#include "assembler/object/labels.hpp"
 
 #include <algorithm>
 
@@ -94,6 +95,7 @@ void finish_pass(object& obj)
     // pending again, which is what it is to any later close.
     obj.references = reference_index{};
     index_new_references(obj);
+    sort_labels(obj);
 }
 
 bool needs_another_pass(const object& obj)
