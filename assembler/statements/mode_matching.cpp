@@ -80,7 +80,7 @@ bool read_operand(statement_cursor& cursor, operand& op, assembler_context& ctx,
     if (!cache)
         return parse_operand(cursor, op, ctx.anon);
     const std::size_t start = cursor.pos;
-    for (std::size_t i = 0; i < cache->count; ++i) {
+    for (std::size_t i = 0; i < cache->entries.size(); ++i) {
         const operand_cache::entry& known = cache->entries[i];
         if (known.start == start) {
             cursor.pos = known.end;
@@ -90,8 +90,8 @@ bool read_operand(statement_cursor& cursor, operand& op, assembler_context& ctx,
         }
     }
     const bool read = parse_operand(cursor, op, ctx.anon);
-    if (cache->count < cache->entries.size())
-        cache->entries[cache->count++] = operand_cache::entry{start, cursor.pos, read, read ? op : operand{}};
+    if (cache->entries.size() < cache->entries.capacity())
+        cache->entries.emplace_back(operand_cache::entry{start, cursor.pos, read, read ? op : operand{}});
     return read;
 }
 

@@ -4,6 +4,7 @@
 
 #include "assembler/expr/operand.hpp"
 #include "assembler/expr/statement_cursor.hpp"
+#include "assembler/statements/inline_slots.hpp"
 #include "assembler/statements/opcode_table.hpp"
 
 #include <array>
@@ -36,8 +37,7 @@ struct operand_cache {
         bool read = false;
         operand value;
     };
-    std::array<entry, 4> entries;
-    std::size_t count = 0;
+    inline_slots<entry, 4> entries;
 };
 
 // The first non-blank character of an operand text ($B6 read as "#"), or none.

@@ -10,6 +10,7 @@
 #include "assembler/statements/data_list.hpp"
 #include "assembler/statements/directives.hpp"
 #include "assembler/statements/generated_labels.hpp"
+#include "assembler/statements/inline_slots.hpp"
 #include "assembler/statements/mode_matching.hpp"
 #include "assembler/statements/opcode_table.hpp"
 #include "assembler/statements/statement_words.hpp"
@@ -67,8 +68,12 @@ public:
     // The slot the next try fills; it counts only after keep().
     column_match& trial()
     {
-        if (count_ >= INLINE && spill_.size() <= count_ - INLINE)
+        if (count_ < INLINE) {
+            if (inline_.size() == count_)
+                inline_.emplace_back();
+        } else if (spill_.size() <= count_ - INLINE) {
             spill_.emplace_back();
+        }
         column_match& slot = (*this)[count_];
         slot.op1 = operand{};
         slot.op2 = operand{};
@@ -78,7 +83,7 @@ public:
 
 private:
     static constexpr std::size_t INLINE = 4;
-    std::array<column_match, INLINE> inline_;
+    inline_slots<column_match, INLINE> inline_;
     std::vector<column_match> spill_;
     std::size_t count_ = 0;
 };
