@@ -50,8 +50,12 @@ private:
     std::size_t probe_start(std::size_t hash) const { return hash & (slots_.size() - 1); }
     void grow();
 
-    std::deque<symbol> symbols_;   // a deque: entries never move, so references to them stay valid
-    std::vector<symbol_id> slots_; // open addressing with linear probing; a power of two long
+    std::deque<symbol> symbols_; // a deque: entries never move, so references to them stay valid
+    // Open addressing with linear probing, a power of two long. A slot holds the number of
+    // its entry in the low half and the high half of the name's hash in the high half, so
+    // that a probe reads an entry only when the hashes agree; EMPTY_SLOT when unused.
+    std::vector<std::uint64_t> slots_;
+    static constexpr std::uint64_t EMPTY_SLOT = UINT64_MAX;
 };
 
 } // namespace kestrel
