@@ -3,6 +3,7 @@
 #include "assembler/context/assembler_context.hpp"
 #include "assembler/driver/line_pieces.hpp"
 #include "assembler/driver/line_reader.hpp"
+#include "assembler/driver/preprocessor_arguments.hpp"
 #include "assembler/driver/source_transforms.hpp"
 #include "assembler/object/object.hpp"
 
@@ -25,9 +26,9 @@ constexpr std::size_t OUTPUT_CHUNK = 1 << 16;
 constexpr int PIPE_SIZE = 1 << 20;
 
 // The prelude, then the outbound form of every line of `input`, written in large blocks.
-void write_preprocessor_input(std::FILE* input, std::FILE* destination)
+void write_preprocessor_input(const assembler_context& ctx, std::FILE* input, std::FILE* destination)
 {
-    std::string out(prelude);
+    std::string out = source_prelude(ctx);
     out.reserve(OUTPUT_CHUNK + 2 * LINE_BUFFER_SIZE);
     piece_reader reader = make_piece_reader(input);
     char* piece = nullptr;
@@ -69,11 +70,12 @@ spawn_result start_preprocessor(assembler_context& ctx, int source_fd, int outpu
     if (messages_fd >= 0)
         posix_spawn_file_actions_adddup2(&actions, messages_fd, 2);
 
-    char program[] = "gcc";
-    char only_preprocess[] = "-E";
-    char from_stdin[] = "-";
-    char* argv[] = {program, only_preprocess, from_stdin, nullptr};
-    const int rc = posix_spawnp(&pid, program, &actions, nullptr, argv, environ);
+    std::vector<std::string> words = preprocessor_arguments(ctx);
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         errno = rc;
@@ -121,7 +123,7 @@ std::FILE* preprocessed_text(assembler_context& ctx, std::FILE* input)
         report_system_error(ctx.diag, severity::error, "Error: Unable to create a temp file");
         return nullptr;
     }
-    write_preprocessor_input(input, source);
+    write_preprocessor_input(ctx, input, source);
     std::rewind(source);
 
     std::FILE* preprocessed = std::tmpfile();
@@ -239,7 +241,7 @@ void assemble_source(std::FILE* input, object& obj)
         report_system_error(ctx.diag, severity::error, "Error: Unable to create a temp file");
         return;
     }
-    write_preprocessor_input(input, source);
+    write_preprocessor_input(ctx, input, source);
     std::rewind(source);
     if (assemble_while_preprocessing(source, obj))
         return;

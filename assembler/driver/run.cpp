@@ -2,7 +2,10 @@
 
 #include "assembler/context/assembler_context.hpp"
 #include "assembler/driver/command_line.hpp"
+#include "assembler/driver/dependency_file.hpp"
+#include "assembler/driver/feature_options.hpp"
 #include "assembler/driver/preprocess.hpp"
+#include "assembler/driver/side_files.hpp"
 #include "assembler/formats/ips_writer.hpp"
 #include "assembler/formats/o65_writer.hpp"
 #include "assembler/formats/raw_writer.hpp"
@@ -31,6 +34,7 @@ template <typename Process>
 void for_each_input(assembler_context& ctx, const std::vector<std::string>& inputs, Process&& process)
 {
     for (const std::string& name : inputs) {
+        ctx.sources.input_name = name;
         if (is_standard_input(name)) {
             if (ctx.settings.fix_jumps)
                 report_error(ctx.diag, "Error: --jumps can't be used with stdin-input!\n");
@@ -87,8 +91,12 @@ int finished_status(const assembler_context& ctx)
 int preprocess_inputs(assembler_context& ctx, command_line& cl)
 {
     std::FILE* destination = cl.output.file ? cl.output.file : stdout;
-    for_each_input(ctx, cl.inputs, [&](std::FILE* input) { preprocess_source(ctx, input, destination); });
+    for_each_input(ctx, cl.inputs, [&](std::FILE* input) {
+        preprocess_source(ctx, input, destination);
+        collect_dependencies(ctx);
+    });
     close_output(ctx, cl.output);
+    write_side_files(ctx, cl.output, nullptr);
     return finished_status(ctx);
 }
 
@@ -97,7 +105,10 @@ bool assemble_passes(assembler_context& ctx, const command_line& cl, object& obj
 {
     for (;;) {
         start_pass(obj);
-        for_each_input(ctx, cl.inputs, [&](std::FILE* input) { assemble_source(input, obj); });
+        for_each_input(ctx, cl.inputs, [&](std::FILE* input) {
+            assemble_source(input, obj);
+            collect_dependencies(ctx);
+        });
         finish_pass(obj);
         if (!needs_another_pass(obj))
             return true;
@@ -122,6 +133,9 @@ int run(int argc, char** argv)
             std::fclose(cl.output.file);
         return FAILURE_STATUS;
     }
+    if (!check_feature_outputs(ctx, cl.output))
+        return fail_and_remove_output(cl.output);
+    start_features(ctx);
     if (ctx.settings.preprocess_only)
         return preprocess_inputs(ctx, cl);
 
@@ -132,6 +146,7 @@ int run(int argc, char** argv)
     std::fflush(stdout);
     dump_symbols(obj);
     close_output(ctx, cl.output);
+    write_side_files(ctx, cl.output, &obj);
     return finished_status(ctx);
 }
 
