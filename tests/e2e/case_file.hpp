@@ -40,7 +40,8 @@ struct case_plan {
     std::vector<byte_check> out_at;
     bool out_absent = false;
     bool out_empty = false;
-    std::map<std::string, std::string> files; // auxiliary files to create in the run directory
+    std::map<std::string, std::string> files; // auxiliary files to create in the run directory ("sub/x.h" too)
+    std::map<std::string, std::vector<std::string>> text_files; // other text outputs, line by line
     std::vector<std::string> problems;        // directives the runner could not understand
 };
 
