@@ -50,6 +50,7 @@ void read_tracked_pieces(piece_reader& reader, object& obj, bool turn_back)
         if (piece[0] == '#' && parse_line_marker(std::string_view(piece, length), marker)) {
             sources.current.file = stored_file_name(sources, marker.file);
             sources.next_line = marker.line;
+            sources.current.line = marker.line; // what the end of the file is reported at
             continue;
         }
         sources.current.line = sources.next_line;
