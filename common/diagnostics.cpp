@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
+#include <unistd.h>
 
 namespace kestrel {
 
@@ -56,7 +57,7 @@ void report_warning(diagnostics& diag, const char* format, ...)
     va_end(args);
 }
 
-void report_text(diagnostics& diag, severity level, const std::string& text)
+void report_text(diagnostics& diag, severity level, std::string_view text)
 {
     count(diag, level);
     if (level != severity::info && !text.empty())
@@ -77,6 +78,18 @@ void report_system_error(diagnostics& diag, severity level, const char* subject)
         std::fprintf(diag.stream, "%s: %s\n", subject, std::strerror(saved));
     else
         std::fprintf(diag.stream, "%s\n", std::strerror(saved));
+}
+
+void report_fatal(const char* text)
+{
+    std::size_t left = std::strlen(text);
+    while (left > 0) {
+        const ssize_t n = ::write(2, text, left);
+        if (n <= 0)
+            return;
+        text += n;
+        left -= static_cast<std::size_t>(n);
+    }
 }
 
 void flush_diagnostics(diagnostics& diag)

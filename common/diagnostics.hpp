@@ -36,10 +36,14 @@ void report_error(diagnostics& diag, const char* format, ...) __attribute__((for
 void report_warning(diagnostics& diag, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Writes text that is already formatted (a listing, a message of several lines).
-void report_text(diagnostics& diag, severity level, const std::string& text);
+void report_text(diagnostics& diag, severity level, std::string_view text);
 
 // The system error of errno for `subject`, in the form perror prints it.
 void report_system_error(diagnostics& diag, severity level, const char* subject);
+
+// Writes `text` straight to descriptor 2, allocating nothing: for the failures that end the
+// run at once (out of memory), whatever stream the sink is pointed at.
+void report_fatal(const char* text);
 
 // Pushes everything written so far out before another process writes to the same stream.
 void flush_diagnostics(diagnostics& diag);

@@ -26,6 +26,7 @@ struct patch_contents {
     std::multimap<std::uint32_t, data_block> blocks;
     symbol_list globals;
     symbol_list externs;
+    bool cut_short = false; // the file ends inside a record
 };
 
 std::uint32_t big_endian(const std::uint8_t* at, unsigned count)
@@ -70,12 +71,12 @@ patch_contents read_records(const std::vector<std::uint8_t>& file)
         if (offset == IPS_EOF_ADDRESS)
             break;
         at += IPS_ADDRESS_BYTES;
-        if (at + IPS_LENGTH_BYTES > file.size())
+        if (at + IPS_LENGTH_BYTES > file.size() || big_endian(&file[at], IPS_LENGTH_BYTES) > file.size() - at - IPS_LENGTH_BYTES) {
+            contents.cut_short = true;
             break;
+        }
         const std::uint32_t length = big_endian(&file[at], IPS_LENGTH_BYTES);
         at += IPS_LENGTH_BYTES;
-        if (length > file.size() - at)
-            break;
         const std::uint8_t* data = file.data() + at;
         at += length;
 
@@ -91,6 +92,8 @@ patch_contents read_records(const std::vector<std::uint8_t>& file)
             contents.blocks.emplace(offset, data_block{offset, std::vector<std::uint8_t>(data, data + length)});
         }
     }
+    if (at < file.size() && at + IPS_ADDRESS_BYTES > file.size())
+        contents.cut_short = true; // one or two bytes of an address
     return contents;
 }
 
@@ -148,6 +151,9 @@ void read_ips(o65_linker& linker, const std::vector<std::uint8_t>& file, const s
 {
     patch_contents contents = read_records(file);
     drop_blocks_outside_the_image(contents, linker.diag, input_name);
+    if (contents.cut_short)
+        report_warning(linker.diag, "Warning: %s: the IPS patch ends inside a record; the records before it are used\n",
+                       input_name.c_str());
     std::size_t remaining = contents.blocks.size();
     for (auto& [address, block] : contents.blocks) {
         const bool last = --remaining == 0;

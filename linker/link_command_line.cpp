@@ -1,9 +1,8 @@
 #include "linker/link_command_line.hpp"
 
-#include "linker/link_texts.hpp"
+#include "common/command_line_inputs.hpp"
 
 #include <getopt.h>
-#include <sys/stat.h>
 
 #include <array>
 #include <cstring>
@@ -26,66 +25,23 @@ const std::array<option, 6> long_options{{
     {nullptr, 0, nullptr, 0},
 }};
 
-// The non-option arguments, found by a silent first scan on a copy of the argument
-// pointers, so that an output name can be checked against them before it is opened.
-std::vector<std::string> scan_inputs(int argc, char** argv)
-{
-    std::vector<char*> copy(argv, argv + argc);
-    copy.push_back(nullptr);
-    optind = 0;
-    opterr = 0;
-    while (getopt_long(argc, copy.data(), short_options, long_options.data(), nullptr) != -1) {
-    }
-    std::vector<std::string> inputs;
-    for (int i = optind; i < argc; ++i)
-        inputs.emplace_back(copy[i]);
-    return inputs;
-}
 
-bool is_one_of_the_inputs(const char* name, const std::vector<std::string>& inputs)
+// "-" keeps the current output; any other name lets go of an earlier file and opens this
+// one. A name that is also an input is refused, as a slip that would lose that input.
+bool select_output(diagnostics& diag, output_file& output, const char* name, const std::vector<std::string>& inputs)
 {
-    struct stat output_file;
-    if (::stat(name, &output_file) != 0)
-        return false;
-    for (const std::string& input : inputs) {
-        struct stat input_file;
-        if (::stat(input.c_str(), &input_file) == 0 && input_file.st_dev == output_file.st_dev &&
-            input_file.st_ino == output_file.st_ino)
-            return true;
-    }
-    return false;
-}
-
-// "-" keeps the current output; any other name closes an earlier file and opens this one.
-// A name that is also an input is refused: opening it would empty that input.
-bool select_output(diagnostics& diag, link_output& output, const char* name, const std::vector<std::string>& inputs)
-{
-    output.name = name;
-    if (std::strcmp(name, "-") == 0)
-        return true;
-    if (is_one_of_the_inputs(name, inputs)) {
+    if (std::strcmp(name, "-") != 0 && is_one_of_the_inputs(name, inputs)) {
         report_error(diag, "Error: Output file '%s' is also an input file\n", name);
         return false;
     }
-    if (output.file) {
-        std::fclose(output.file);
-        output.file = nullptr;
-        output.opened_name.clear();
-    }
-    output.file = std::fopen(name, "wb");
-    if (!output.file) {
-        report_system_error(diag, severity::error, name);
-        return false;
-    }
-    output.opened_name = name;
-    return true;
+    return open_output(output, name, diag);
 }
 
 } // namespace
 
 link_parse_outcome parse_link_command_line(int argc, char** argv, diagnostics& diag, link_command_line& cl)
 {
-    const std::vector<std::string> inputs = scan_inputs(argc, argv);
+    const std::vector<std::string> inputs = scan_operands(argc, argv, short_options, long_options.data());
     optind = 0;
     opterr = 1;
     for (;;) {
@@ -93,11 +49,11 @@ link_parse_outcome parse_link_command_line(int argc, char** argv, diagnostics& d
         if (c == -1)
             break;
         switch (c) {
-        case 'h': print_link_help(stdout, argv[0]); return link_parse_outcome::finished;
-        case 'V': print_link_version(stdout, argv[0]); return link_parse_outcome::finished;
+        case 'h': return link_parse_outcome::help;
+        case 'V': return link_parse_outcome::version;
         case 'o':
             if (!select_output(diag, cl.output, optarg, inputs))
-                return link_parse_outcome::failed;
+                return link_parse_outcome::failed_at_once;
             break;
         case MAP_OPTION: cl.map_name = optarg; break;
         case DEBUG_SYMBOLS_OPTION: cl.debug_symbols_name = optarg; break;

@@ -2,6 +2,8 @@
 
 #include "common/diagnostics.hpp"
 #include "common/ips_format.hpp"
+#include "common/output_file.hpp"
+#include "common/whole_output.hpp"
 #include "linker/debug_symbols.hpp"
 #include "linker/file_bytes.hpp"
 #include "linker/ips_output.hpp"
@@ -9,6 +11,7 @@
 #include "linker/link_command_line.hpp"
 #include "linker/link_map.hpp"
 #include "linker/link_request.hpp"
+#include "linker/link_texts.hpp"
 #include "linker/o65_reader.hpp"
 #include "linker/placement.hpp"
 
@@ -51,39 +54,20 @@ void read_input(o65_linker& linker, const std::string& name)
     add_module(linker, obj, name, request.kind, request.value);
 }
 
-void discard_output(link_output& output)
+// The help or version text goes to standard output, whatever -o chose; an output file
+// opened before stays as it was created.
+int print_text(diagnostics& diag, link_command_line& cl, link_parse_outcome outcome, const char* program_name)
 {
-    if (output.file)
-        std::fclose(output.file);
-    output.file = nullptr;
-    if (!output.opened_name.empty())
-        std::remove(output.opened_name.c_str());
-}
-
-// Writes the patch and closes a named output; a failed write or close is reported.
-bool write_output(diagnostics& diag, link_output& output, const std::vector<std::uint8_t>& patch)
-{
-    std::FILE* out = output.file ? output.file : stdout;
-    const char* shown = output.file ? output.opened_name.c_str() : "standard output";
-    bool ok = std::fwrite(patch.data(), 1, patch.size(), out) == patch.size();
-    ok = std::fflush(out) == 0 && ok;
-    if (output.file)
-        ok = std::fclose(output.file) == 0 && ok;
-    output.file = nullptr;
-    if (!ok)
-        report_system_error(diag, severity::error, shown);
-    return ok;
-}
-
-// A side file of the link (map, label file); a failure to write it is reported.
-void write_text_file(diagnostics& diag, const std::string& name, const std::string& text)
-{
-    std::FILE* file = std::fopen(name.c_str(), "w");
-    bool ok = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (file)
-        ok = std::fclose(file) == 0 && ok;
-    if (!ok)
-        report_system_error(diag, severity::error, name.c_str());
+    abandon_output(cl.output);
+    output_file standard;
+    if (!output_usable(standard, diag))
+        return status_failed;
+    if (outcome == link_parse_outcome::help)
+        print_link_help(output_stream(standard), program_name);
+    else
+        print_link_version(output_stream(standard), program_name);
+    finish_output(standard, diag);
+    return diag.error_count > 0 ? 1 : 0;
 }
 
 } // namespace
@@ -93,11 +77,16 @@ int run_linker(int argc, char** argv, std::FILE* messages)
     diagnostics diag;
     diag.stream = messages;
     link_command_line cl;
-    switch (parse_link_command_line(argc, argv, diag, cl)) {
-    case link_parse_outcome::finished: return 0;
-    case link_parse_outcome::failed: discard_output(cl.output); return status_failed;
+    const link_parse_outcome outcome = parse_link_command_line(argc, argv, diag, cl);
+    switch (outcome) {
     case link_parse_outcome::link: break;
+    case link_parse_outcome::help:
+    case link_parse_outcome::version: return print_text(diag, cl, outcome, argv[0]);
+    case link_parse_outcome::failed: discard_output(cl.output); return status_failed;
+    case link_parse_outcome::failed_at_once: abandon_output(cl.output); return status_failed;
     }
+    if (!output_usable(cl.output, diag))
+        return status_failed;
 
     o65_linker linker(diag);
     free_space_map space(diag);
@@ -106,11 +95,12 @@ int run_linker(int argc, char** argv, std::FILE* messages)
         read_input(linker, name);
     place_modules(space, linker);
     link_modules(linker);
-    write_output(diag, cl.output, linked_patch(linker));
+    const std::vector<std::uint8_t> patch = linked_patch(linker);
+    write_whole_output(cl.output, patch.data(), patch.size(), diag);
     if (!cl.map_name.empty())
-        write_text_file(diag, cl.map_name, link_map_text(linker, space));
+        write_named_output(cl.map_name, link_map_text(linker, space), diag);
     if (!cl.debug_symbols_name.empty())
-        write_text_file(diag, cl.debug_symbols_name, debug_symbols_text(linker));
+        write_named_output(cl.debug_symbols_name, debug_symbols_text(linker), diag);
     return diag.error_count > 0 ? 1 : 0;
 }
 

@@ -10,6 +10,7 @@ namespace kestrel {
 
 struct dependency_state {
     std::string pending_file;        // the file the running preprocessor writes its list to
+    int pending_slot = -1;           // its slot in the run cleanup, so an early end removes it
     std::vector<std::string> names;  // make-quoted, in the order first seen
     std::set<std::string> seen;
     std::set<std::string> sources;   // names that are inputs rather than headers

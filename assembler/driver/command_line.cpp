@@ -2,14 +2,13 @@
 
 #include "assembler/context/assembler_context.hpp"
 #include "assembler/driver/feature_options.hpp"
-#include "assembler/driver/program_texts.hpp"
 #include "assembler/driver/warning_options.hpp"
+#include "common/command_line_inputs.hpp"
 
 #include <array>
 #include <cstring>
 #include <getopt.h>
 #include <string_view>
-#include <sys/stat.h>
 
 namespace kestrel {
 
@@ -100,73 +99,23 @@ bool select_submethod(assembler_context& ctx, const char* name)
     return false;
 }
 
-bool names_standard_input(const std::string& name)
-{
-    return name.empty() || name == "-";
-}
-
-// The non-option arguments, found by a silent first scan of the command line, so that
-// an output file can be checked against the inputs before opening it truncates it.
-// The scan permutes a copy of the argument pointers, never the real ones.
-std::vector<std::string> scan_inputs(int argc, char** argv)
-{
-    std::vector<char*> copy(argv, argv + argc);
-    copy.push_back(nullptr);
-    optind = 0;
-    opterr = 0;
-    while (getopt_long(argc, copy.data(), short_options, long_options.data(), nullptr) != -1) {
-    }
-    std::vector<std::string> inputs;
-    for (int i = optind; i < argc; ++i)
-        inputs.emplace_back(copy[i]);
-    return inputs;
-}
-
-bool is_one_of_the_inputs(const char* name, const std::vector<std::string>& inputs)
-{
-    struct stat output_file;
-    if (::stat(name, &output_file) != 0)
-        return false;
-    for (const std::string& input : inputs) {
-        struct stat input_file;
-        if (!names_standard_input(input) && ::stat(input.c_str(), &input_file) == 0 &&
-            input_file.st_dev == output_file.st_dev && input_file.st_ino == output_file.st_ino)
-            return true;
-    }
-    return false;
-}
-
 // "-" keeps the current output; any other name replaces it, leaving the earlier file on disk.
-// A name that is also an input is refused: opening it for writing would empty the source.
-bool select_output(assembler_context& ctx, output_target& output, const char* name,
+// A name that is also an input is refused: the output would replace the source.
+bool select_output(assembler_context& ctx, output_file& output, const char* name,
                    const std::vector<std::string>& inputs)
 {
-    output.name = name;
-    if (std::strcmp(name, "-") == 0)
-        return true;
-    if (is_one_of_the_inputs(name, inputs)) {
+    if (std::strcmp(name, "-") != 0 && is_one_of_the_inputs(name, inputs)) {
         report_error(ctx.diag, "Error: Output file '%s' is also an input file\n", name);
         return false;
     }
-    if (output.file) {
-        std::fclose(output.file);
-        output.file = nullptr;
-        output.opened_name.clear();
-    }
-    output.file = std::fopen(name, "wb");
-    if (!output.file) {
-        report_system_error(ctx.diag, severity::error, name);
-        return false;
-    }
-    output.opened_name = name;
-    return true;
+    return open_output(output, name, ctx.diag);
 }
 
 } // namespace
 
 parse_outcome parse_command_line(int argc, char** argv, assembler_context& ctx, command_line& cl)
 {
-    const std::vector<std::string> inputs = scan_inputs(argc, argv);
+    const std::vector<std::string> inputs = scan_operands(argc, argv, short_options, long_options.data());
     optind = 0; // a full restart of the parser, so a run can follow another in one process
     opterr = 1;
     run_settings& settings = ctx.settings;
@@ -175,8 +124,8 @@ parse_outcome parse_command_line(int argc, char** argv, assembler_context& ctx, 
         if (c == -1)
             break;
         switch (c) {
-        case 'h': print_help(stdout, argv[0]); return parse_outcome::finished;
-        case 'V': print_version(stdout, argv[0]); return parse_outcome::finished;
+        case 'h': return parse_outcome::help;
+        case 'V': return parse_outcome::version;
         case 'o':
             if (!select_output(ctx, cl.output, optarg, inputs))
                 return parse_outcome::failed_at_once;

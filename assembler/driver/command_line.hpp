@@ -2,7 +2,8 @@
 // the list of inputs.
 #pragma once
 
-#include <cstdio>
+#include "common/output_file.hpp"
+
 #include <string>
 #include <vector>
 
@@ -10,22 +11,15 @@ namespace kestrel {
 
 struct assembler_context;
 
-// The output chosen with -o. `name` is the last name given ("-" included); `opened_name`
-// is the name of the file that is open, the one removed when the run fails.
-struct output_target {
-    std::string name;
-    std::string opened_name;
-    std::FILE* file = nullptr; // none: standard output
-};
-
 struct command_line {
     std::vector<std::string> inputs;
-    output_target output;
+    output_file output; // the file chosen with -o, or standard output
 };
 
 enum class parse_outcome {
     assemble,       // go on with the run
-    finished,       // help or version printed: exit 0
+    help,           // print the help text, exit 0
+    version,        // print the version text, exit 0
     failed,         // end with failure: remove the output file
     failed_at_once, // end with failure, leaving the output file where it is
 };

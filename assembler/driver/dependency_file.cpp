@@ -1,9 +1,11 @@
 #include "assembler/driver/dependency_file.hpp"
 
 #include "assembler/context/assembler_context.hpp"
+#include "common/run_cleanup.hpp"
+#include "common/temporary_file.hpp"
 
 #include <cstdio>
-#include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace kestrel {
@@ -19,7 +21,7 @@ void add_name(dependency_state& deps, std::string name)
 std::string whole_file(const std::string& name)
 {
     std::string text;
-    std::FILE* file = std::fopen(name.c_str(), "rb");
+    std::FILE* file = std::fopen(name.c_str(), "rbe");
     if (!file)
         return text;
     char block[4096];
@@ -85,9 +87,8 @@ std::string make_quoted(std::string_view name)
 const std::string& start_dependency_list(assembler_context& ctx)
 {
     dependency_state& deps = ctx.dependencies;
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/kestrel-deps-XXXXXX";
-    const int fd = mkstemp(pattern.data());
+    std::string pattern = std::string(temporary_directory()) + "/kestrel-deps-XXXXXX";
+    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
         report_system_error(ctx.diag, severity::error, "Error: Unable to create a temp file");
         deps.pending_file.clear();
@@ -95,6 +96,7 @@ const std::string& start_dependency_list(assembler_context& ctx)
     }
     close(fd);
     deps.pending_file = pattern;
+    deps.pending_slot = remember_removal(deps.pending_file.c_str());
     return deps.pending_file;
 }
 
@@ -113,6 +115,8 @@ void collect_dependencies(assembler_context& ctx)
         return;
     add_listed_names(deps, whole_file(deps.pending_file));
     std::remove(deps.pending_file.c_str());
+    forget_removal(deps.pending_slot);
+    deps.pending_slot = -1;
     deps.pending_file.clear();
 }
 

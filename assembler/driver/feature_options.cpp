@@ -1,7 +1,8 @@
 #include "assembler/driver/feature_options.hpp"
 
 #include "assembler/context/assembler_context.hpp"
-#include "assembler/driver/command_line.hpp"
+#include "common/command_line_inputs.hpp"
+#include "common/output_file.hpp"
 
 #include <array>
 #include <string_view>
@@ -38,20 +39,6 @@ bool same_file(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// An existing file that one of the inputs also names (through any path or link).
-bool is_an_input(const std::string& name, const std::vector<std::string>& inputs)
-{
-    struct stat file;
-    if (::stat(name.c_str(), &file) != 0)
-        return false;
-    for (const std::string& input : inputs) {
-        struct stat other;
-        if (!input.empty() && input != "-" && ::stat(input.c_str(), &other) == 0 && same_file(file, other))
-            return true;
-    }
-    return false;
-}
-
 // A side file named by one of the options; refused when it would overwrite an input.
 bool set_side_file(assembler_context& ctx, std::string& setting, const char* name,
                    const std::vector<std::string>& inputs)
@@ -60,7 +47,7 @@ bool set_side_file(assembler_context& ctx, std::string& setting, const char* nam
         report_error(ctx.diag, "Error: Empty file name for a side file\n");
         return false;
     }
-    if (is_an_input(name, inputs)) {
+    if (is_one_of_the_inputs(name, inputs)) {
         report_error(ctx.diag, "Error: Output file '%s' is also an input file\n", name);
         return false;
     }
@@ -113,7 +100,7 @@ bool apply_feature_option(assembler_context& ctx, int code, const char* argument
     }
 }
 
-bool check_feature_outputs(assembler_context& ctx, const output_target& output)
+bool check_feature_outputs(assembler_context& ctx, const output_file& output)
 {
     const feature_settings& features = ctx.settings.features;
     const std::array<const std::string*, 3> side_files{&features.make_deps_name, &features.listing_name,
@@ -122,7 +109,8 @@ bool check_feature_outputs(assembler_context& ctx, const output_target& output)
         const std::string& name = *side_files[i];
         if (name.empty())
             continue;
-        bool twice = output.file && names_one_file(name, output.opened_name);
+        // "-" is standard output, as it is for -o.
+        bool twice = output.name.empty() ? name == "-" : names_one_file(name, output.name);
         for (std::size_t j = i + 1; j < side_files.size(); ++j)
             twice = twice || (!side_files[j]->empty() && names_one_file(name, *side_files[j]));
         if (twice) {
@@ -130,7 +118,7 @@ bool check_feature_outputs(assembler_context& ctx, const output_target& output)
             return false;
         }
     }
-    if (!features.make_deps_name.empty() && !output.file) {
+    if (!features.make_deps_name.empty() && output.name.empty()) {
         report_error(ctx.diag, "Error: --make-deps needs an output file (-o <file>) to name as its target\n");
         return false;
     }

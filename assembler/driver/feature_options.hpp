@@ -9,7 +9,7 @@
 namespace kestrel {
 
 struct assembler_context;
-struct output_target;
+struct output_file;
 
 // getopt_long codes of the long-only options; above every character and the other codes.
 enum feature_option : int {
@@ -33,6 +33,6 @@ bool apply_feature_option(assembler_context& ctx, int code, const char* argument
 // The checks that need the whole command line: a side file that is also the output or
 // another side file, --make-deps without an output file, --debug-symbols for an O65
 // object. False when the run is to end with failure (reported).
-bool check_feature_outputs(assembler_context& ctx, const output_target& output);
+bool check_feature_outputs(assembler_context& ctx, const output_file& output);
 
 } // namespace kestrel

@@ -1,7 +1,9 @@
 #include "assembler/driver/line_pieces.hpp"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <poll.h>
 #include <unistd.h>
 
 namespace kestrel {
@@ -11,23 +13,57 @@ namespace {
 constexpr std::size_t MOST_PER_PIECE = LINE_BUFFER_SIZE - 1;
 constexpr std::size_t BLOCK_SIZE = 1 << 18;
 
+// Passes on what has arrived on the side descriptor; false when it hit its end or an error.
+bool drain_side(piece_reader& reader)
+{
+    std::array<char, 1 << 16> block;
+    const ssize_t got = ::read(reader.side_fd, block.data(), block.size());
+    if (got > 0) {
+        reader.side_sink(block.data(), static_cast<std::size_t>(got));
+        return true;
+    }
+    return got < 0 && (errno == EINTR || errno == EAGAIN);
+}
+
+// Waits until `fd` has something to read, draining the side descriptor meanwhile; false
+// when the wait should simply be repeated.
+bool wait_for_text(piece_reader& reader)
+{
+    if (reader.side_fd < 0)
+        return true;
+    std::array<pollfd, 2> fds{{{reader.fd, POLLIN, 0}, {reader.side_fd, POLLIN, 0}}};
+    if (poll(fds.data(), fds.size(), -1) < 0)
+        return errno != EINTR;
+    if (fds[1].revents != 0 && !drain_side(reader))
+        reader.side_fd = -1;
+    return fds[0].revents != 0;
+}
+
 // Reads what the source has, at most `wanted` bytes: a stream reads until the count is
 // met or it ends; a descriptor (a pipe) returns what has arrived so far.
 std::size_t read_some(piece_reader& reader, char* into, std::size_t wanted)
 {
     if (reader.fd < 0) {
+        errno = 0;
         const std::size_t got = std::fread(into, 1, wanted, reader.stream);
         // fread returns less than asked only at the end of the stream or on an error.
-        if (got < wanted)
+        if (got < wanted) {
             reader.drained = true;
+            if (std::ferror(reader.stream))
+                reader.error = errno != 0 ? errno : EIO;
+        }
         return got;
     }
     for (;;) {
+        if (!wait_for_text(reader))
+            continue;
         const ssize_t got = ::read(reader.fd, into, wanted);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0) {
             reader.drained = true;
+            if (got < 0)
+                reader.error = errno;
             return 0;
         }
         return static_cast<std::size_t>(got);

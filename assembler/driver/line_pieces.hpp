@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace kestrel {
@@ -25,6 +26,12 @@ struct piece_reader {
     std::size_t begin = 0; // first byte not handed out yet
     std::size_t end = 0;   // one past the last byte read
     bool drained = false;  // the stream has reported its end (or an error)
+    int error = 0;         // the reason of a read error that ended it; 0 at a true end
+    // A second descriptor drained whenever the reader waits for `fd` (the preprocessor's
+    // messages, so that it never blocks on them); its bytes go to `side_sink`. Set to -1
+    // when it reaches its end.
+    int side_fd = -1;
+    std::function<void(const char*, std::size_t)> side_sink;
 };
 
 piece_reader make_piece_reader(std::FILE* stream);

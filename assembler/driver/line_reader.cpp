@@ -14,7 +14,7 @@ namespace kestrel {
 
 namespace {
 
-void read_pieces(piece_reader reader, object& obj, bool turn_back)
+void read_pieces(piece_reader& reader, object& obj, bool turn_back)
 {
     if (obj.ctx.sources.active) {
         read_tracked_pieces(reader, obj, turn_back);
@@ -39,18 +39,21 @@ void read_pieces(piece_reader reader, object& obj, bool turn_back)
 
 void read_source(std::FILE* stream, object& obj)
 {
-    if (stream)
-        read_pieces(make_piece_reader(stream), obj, false);
+    if (stream) {
+        piece_reader reader = make_piece_reader(stream);
+        read_pieces(reader, obj, false);
+    }
 }
 
 void read_preprocessed(std::FILE* stream, object& obj)
 {
-    read_pieces(make_piece_reader(stream), obj, true);
+    piece_reader reader = make_piece_reader(stream);
+    read_pieces(reader, obj, true);
 }
 
-void read_preprocessed_descriptor(int fd, object& obj)
+void read_preprocessed_pieces(piece_reader& reader, object& obj)
 {
-    read_pieces(make_piece_reader_from_descriptor(fd), obj, true);
+    read_pieces(reader, obj, true);
 }
 
 void split_statements(std::string_view line, object& obj)

@@ -1,22 +1,21 @@
 #include "assembler/driver/preprocess.hpp"
 
 #include "assembler/context/assembler_context.hpp"
+#include "assembler/driver/held_messages.hpp"
 #include "assembler/driver/line_pieces.hpp"
 #include "assembler/driver/line_reader.hpp"
 #include "assembler/driver/preprocessor_arguments.hpp"
+#include "assembler/driver/preprocessor_process.hpp"
 #include "assembler/driver/source_transforms.hpp"
 #include "assembler/object/object.hpp"
+#include "common/temporary_file.hpp"
 
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace kestrel {
 
@@ -25,83 +24,157 @@ namespace {
 constexpr std::size_t OUTPUT_CHUNK = 1 << 16;
 constexpr int PIPE_SIZE = 1 << 20;
 
-// The prelude, then the outbound form of every line of `input`, written in large blocks.
-void write_preprocessor_input(const assembler_context& ctx, std::FILE* input, std::FILE* destination)
+constexpr const char* CREATE_FAILED = "Error: Unable to create a temp file";
+constexpr const char* WRITE_FAILED = "Error: Unable to write a temp file";
+constexpr const char* READ_FAILED = "Error: Unable to read a temp file";
+
+void report_reason(assembler_context& ctx, const char* subject, int error)
+{
+    errno = error;
+    report_system_error(ctx.diag, severity::error, subject);
+}
+
+bool write_all(std::FILE* destination, const std::string& text)
+{
+    return std::fwrite(text.data(), 1, text.size(), destination) == text.size();
+}
+
+// Makes a temporary file; null (reported) when none can be made.
+std::FILE* temporary_or_report(assembler_context& ctx)
+{
+    std::FILE* file = open_temporary_file();
+    if (!file)
+        report_system_error(ctx.diag, severity::error, CREATE_FAILED);
+    return file;
+}
+
+// Pushes a temporary file's writes out and goes back to its start; false (reported) when
+// either fails, so that nothing reads a text cut short.
+bool rewind_checked(assembler_context& ctx, std::FILE* file)
+{
+    errno = 0;
+    if (std::fflush(file) == 0 && !std::ferror(file) && std::fseek(file, 0, SEEK_SET) == 0)
+        return true;
+    report_reason(ctx, WRITE_FAILED, errno != 0 ? errno : EIO);
+    return false;
+}
+
+// The prelude, then the outbound form of every line of `input`, written in large blocks
+// and rewound. False (reported) when the input could not be read or the file not written.
+bool write_preprocessor_input(assembler_context& ctx, const source_input& input, std::FILE* destination)
 {
     std::string out = source_prelude(ctx);
     out.reserve(OUTPUT_CHUNK + 2 * LINE_BUFFER_SIZE);
-    piece_reader reader = make_piece_reader(input);
+    piece_reader reader = make_piece_reader(input.stream);
     char* piece = nullptr;
     while (const std::size_t length = next_piece(reader, piece)) {
         transform_outbound(std::string_view(piece, length), out);
         if (out.size() >= OUTPUT_CHUNK) {
-            std::fwrite(out.data(), 1, out.size(), destination);
+            if (!write_all(destination, out)) {
+                report_system_error(ctx.diag, severity::error, WRITE_FAILED);
+                return false;
+            }
             out.clear();
         }
     }
-    std::fwrite(out.data(), 1, out.size(), destination);
-}
-
-// The inbound transform works byte by byte, so the text is copied block by block.
-void copy_back(std::FILE* preprocessed, std::FILE* destination)
-{
-    piece_reader reader = make_piece_reader(preprocessed);
-    char* block = nullptr;
-    while (const std::size_t length = next_block(reader, block)) {
-        transform_inbound(block, length);
-        std::fwrite(block, 1, length, destination);
+    if (reader.error != 0) {
+        report_reason(ctx, input.name.c_str(), reader.error);
+        return false;
     }
-}
-
-enum class spawn_result { ran, not_started };
-
-// Starts "gcc -E -" reading `source_fd` as its standard input and writing its output to
-// `output_fd`; its messages go to `messages_fd`, or to our own standard error when that
-// is -1. The child's descriptors are arranged by the spawn itself, so our own standard
-// input and output are never touched.
-spawn_result start_preprocessor(assembler_context& ctx, int source_fd, int output_fd, int messages_fd, pid_t& pid)
-{
-    flush_diagnostics(ctx.diag);
-    std::fflush(stdout);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, source_fd, 0);
-    posix_spawn_file_actions_adddup2(&actions, output_fd, 1);
-    if (messages_fd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, messages_fd, 2);
-
-    std::vector<std::string> words = preprocessor_arguments(ctx);
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        errno = rc;
-        return spawn_result::not_started;
+    if (!write_all(destination, out)) {
+        report_system_error(ctx.diag, severity::error, WRITE_FAILED);
+        return false;
     }
-    return spawn_result::ran;
+    return rewind_checked(ctx, destination);
 }
 
-int wait_for(pid_t pid)
+// The outbound text of `input` in a rewound temporary file; null when there is none
+// (reported).
+std::FILE* preprocessor_input(assembler_context& ctx, const source_input& input)
 {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    std::FILE* source = temporary_or_report(ctx);
+    if (source && !write_preprocessor_input(ctx, input, source)) {
+        std::fclose(source);
+        return nullptr;
     }
-    return status;
+    return source;
 }
 
-// Runs the preprocessor from `source` into `target` and waits for it. Closes `source`.
-spawn_result run_preprocessor(assembler_context& ctx, std::FILE* source, std::FILE* target, int& status)
+// A running preprocessor: the read ends of its output and of its messages.
+struct round_trip {
+    int text_fd = -1;
+    int messages_fd = -1;
+    preprocessor_process process;
+    held_messages theirs;
+};
+
+void close_pair(int ends[2])
 {
-    std::fflush(target);
-    pid_t pid = 0;
-    const spawn_result result = start_preprocessor(ctx, fileno(source), fileno(target), -1, pid);
+    close(ends[0]);
+    close(ends[1]);
+}
+
+// Starts the preprocessor on `source`, which is closed here; false when it could not be
+// started (reported the way a failed spawn is).
+bool start_round_trip(assembler_context& ctx, std::FILE* source, round_trip& trip)
+{
+    const std::vector<std::string> arguments = preprocessor_arguments(ctx);
+    int text[2];
+    int messages[2];
+    bool started = false;
+    if (pipe2(text, O_CLOEXEC) == 0) {
+        if (pipe2(messages, O_CLOEXEC) == 0) {
+            // A larger pipe lets the preprocessor run ahead while a block is being assembled.
+            fcntl(text[1], F_SETPIPE_SZ, PIPE_SIZE);
+            flush_diagnostics(ctx.diag);
+            started = start_preprocessor(arguments, fileno(source), text[1], messages[1], trip.process);
+            const int error = errno;
+            close(text[1]);
+            close(messages[1]);
+            if (started) {
+                trip.text_fd = text[0];
+                trip.messages_fd = messages[0];
+            } else {
+                close(text[0]);
+                close(messages[0]);
+            }
+            errno = error;
+        } else {
+            const int error = errno;
+            close_pair(text);
+            errno = error;
+        }
+    }
     std::fclose(source);
-    if (result == spawn_result::ran)
-        status = wait_for(pid);
-    return result;
+    if (!started)
+        report_system_error(ctx.diag, severity::error, "_spawnlp");
+    return started;
+}
+
+// A reader of the preprocessor's output that keeps its messages flowing meanwhile.
+piece_reader text_reader(round_trip& trip)
+{
+    piece_reader reader = make_piece_reader_from_descriptor(trip.text_fd);
+    reader.side_fd = trip.messages_fd;
+    reader.side_sink = [&trip](const char* data, std::size_t size) { hold(trip.theirs, data, size); };
+    return reader;
+}
+
+// Once its output has been read: the rest of its messages, then its end.
+int end_round_trip(round_trip& trip)
+{
+    close(trip.text_fd);
+    char block[1 << 16];
+    for (;;) {
+        const ssize_t got = read(trip.messages_fd, block, sizeof block);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        hold(trip.theirs, block, static_cast<std::size_t>(got));
+    }
+    close(trip.messages_fd);
+    return wait_for_preprocessor(trip.process);
 }
 
 // A preprocessor that failed has said why on standard error; the run still counts it as an
@@ -114,156 +187,94 @@ void check_preprocessor_status(assembler_context& ctx, int status)
         report_text(ctx.diag, severity::error, "");
 }
 
-// Runs `input` through the preprocessor; returns its output rewound, or null when
-// there is none (the reason has been reported).
-std::FILE* preprocessed_text(assembler_context& ctx, std::FILE* input)
+// Reads the preprocessor's whole output into `preprocessed`; false (reported) when the
+// file could not take it.
+bool collect_output(assembler_context& ctx, round_trip& trip, std::FILE* preprocessed)
 {
-    std::FILE* source = std::tmpfile();
-    if (!source) {
-        report_system_error(ctx.diag, severity::error, "Error: Unable to create a temp file");
-        return nullptr;
-    }
-    write_preprocessor_input(ctx, input, source);
-    std::rewind(source);
-
-    std::FILE* preprocessed = std::tmpfile();
-    if (!preprocessed) {
-        report_system_error(ctx.diag, severity::error, "Error: Unable to create a temp file");
-        std::fclose(source);
-        return nullptr;
-    }
-    int status = 0;
-    if (run_preprocessor(ctx, source, preprocessed, status) == spawn_result::not_started) {
-        report_system_error(ctx.diag, severity::error, "_spawnlp");
-        std::fclose(preprocessed);
-        return nullptr;
-    }
-    check_preprocessor_status(ctx, status);
-    std::rewind(preprocessed);
-    return preprocessed;
+    piece_reader reader = text_reader(trip);
+    char* block = nullptr;
+    bool written = true;
+    while (const std::size_t length = next_block(reader, block))
+        written = written && std::fwrite(block, 1, length, preprocessed) == length;
+    if (!written)
+        report_system_error(ctx.diag, severity::error, WRITE_FAILED);
+    return written;
 }
 
-// Text written to a stream in memory, handed out when the stream is closed.
-struct held_text {
-    char* data = nullptr;
-    std::size_t size = 0;
-    std::FILE* stream = open_memstream(&data, &size);
-};
-
-// Writes out what was held; its messages were counted when they were reported.
-void replay(held_text& held, assembler_context& ctx, severity level)
+// The inbound transform works byte by byte, so the text is copied block by block.
+void copy_back(assembler_context& ctx, std::FILE* preprocessed, std::FILE* destination)
 {
-    std::fclose(held.stream);
-    report_text(ctx.diag, level, std::string(held.data, held.size));
-    std::free(held.data);
-}
-
-// Everything written to a temporary file so far.
-std::string stream_text(std::FILE* stream)
-{
-    std::string text;
-    std::rewind(stream);
-    char block[4096];
-    while (const std::size_t n = std::fread(block, 1, sizeof block, stream))
-        text.append(block, n);
-    return text;
-}
-
-// Assembles the preprocessor's output while the preprocessor is still writing it, so that
-// both run at once. The preprocessor's messages and ours are held back and written when
-// it has ended, in the order a run that waited for it would give: its messages first.
-// False when the pipe or the holding streams cannot be made (nothing has happened then).
-bool assemble_while_preprocessing(std::FILE*& source, object& obj)
-{
-    assembler_context& ctx = obj.ctx;
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0)
-        return false;
-    std::FILE* theirs = std::tmpfile();
-    held_text ours;
-    if (!theirs || !ours.stream) {
-        if (theirs)
-            std::fclose(theirs);
-        if (ours.stream) {
-            std::fclose(ours.stream);
-            std::free(ours.data);
-        }
-        close(ends[0]);
-        close(ends[1]);
-        return false;
+    piece_reader reader = make_piece_reader(preprocessed);
+    char* block = nullptr;
+    while (const std::size_t length = next_block(reader, block)) {
+        transform_inbound(block, length);
+        std::fwrite(block, 1, length, destination);
     }
-    // A larger pipe lets the preprocessor run ahead while a block is being assembled.
-    fcntl(ends[1], F_SETPIPE_SZ, PIPE_SIZE);
-    pid_t pid = 0;
-    const spawn_result started = start_preprocessor(ctx, fileno(source), ends[1], fileno(theirs), pid);
-    close(ends[1]);
-    std::fclose(source);
-    source = nullptr;
-    int status = 0;
-    int reader = ends[0];
-    if (started == spawn_result::not_started) {
-        report_system_error(ctx.diag, severity::error, "_spawnlp");
-        close(reader);
-        reader = -1;
-    }
-    std::FILE* own_stream = ctx.diag.stream;
-    ctx.diag.stream = ours.stream;
-    read_preprocessed_descriptor(reader, obj);
-    if (reader >= 0) {
-        close(reader);
-        status = wait_for(pid);
-    }
-    ctx.diag.stream = own_stream;
-    report_text(ctx.diag, severity::info, stream_text(theirs));
-    std::fclose(theirs);
-    check_preprocessor_status(ctx, status);
-    replay(ours, ctx, severity::info);
-    return true;
+    if (reader.error != 0)
+        report_reason(ctx, READ_FAILED, reader.error);
 }
 
 } // namespace
 
-void preprocess_source(assembler_context& ctx, std::FILE* input, std::FILE* destination)
+// The preprocessor's output is collected in a temporary file while its messages are held;
+// once it has ended, its messages come first, then its text, turned back.
+void preprocess_source(assembler_context& ctx, const source_input& input, std::FILE* destination)
 {
-    if (std::FILE* preprocessed = preprocessed_text(ctx, input)) {
-        copy_back(preprocessed, destination);
-        std::fclose(preprocessed);
-    }
-}
-
-// The preprocessor's output is read once, turned back and cut into statements on the
-// way; a source whose preprocessor could not start is read as an empty text.
-void assemble_source(std::FILE* input, object& obj)
-{
-    assembler_context& ctx = obj.ctx;
-    std::FILE* source = std::tmpfile();
-    if (!source) {
-        report_system_error(ctx.diag, severity::error, "Error: Unable to create a temp file");
+    std::FILE* source = preprocessor_input(ctx, input);
+    if (!source)
         return;
-    }
-    write_preprocessor_input(ctx, input, source);
-    std::rewind(source);
-    if (assemble_while_preprocessing(source, obj))
-        return;
-
-    // Without a pipe the text makes the round trip through a second temporary file.
-    std::FILE* preprocessed = std::tmpfile();
+    std::FILE* preprocessed = temporary_or_report(ctx);
     if (!preprocessed) {
-        report_system_error(ctx.diag, severity::error, "Error: Unable to create a temp file");
         std::fclose(source);
         return;
     }
-    int status = 0;
-    if (run_preprocessor(ctx, source, preprocessed, status) == spawn_result::not_started) {
-        report_system_error(ctx.diag, severity::error, "_spawnlp");
+    round_trip trip;
+    if (!start_round_trip(ctx, source, trip)) {
         std::fclose(preprocessed);
+        return;
+    }
+    const bool collected = collect_output(ctx, trip, preprocessed);
+    const int status = end_round_trip(trip);
+    replay(trip.theirs, ctx.diag);
+    check_preprocessor_status(ctx, status);
+    if (collected && rewind_checked(ctx, preprocessed))
+        copy_back(ctx, preprocessed, destination);
+    std::fclose(preprocessed);
+}
+
+// The preprocessor's output is assembled while the preprocessor is still writing it, so
+// that both run at once. Its messages and ours are held back and written when it has
+// ended, in the order a run that waited for it would give: its messages first. A source
+// whose preprocessor could not start is read as an empty text.
+void assemble_source(const source_input& input, object& obj)
+{
+    assembler_context& ctx = obj.ctx;
+    std::FILE* source = preprocessor_input(ctx, input);
+    if (!source)
+        return;
+    round_trip trip;
+    if (!start_round_trip(ctx, source, trip)) {
         read_preprocessed(nullptr, obj);
         return;
     }
+    held_messages ours;
+    std::FILE* holding = open_holding_stream(ours);
+    std::FILE* own_stream = ctx.diag.stream;
+    if (holding)
+        ctx.diag.stream = holding;
+    piece_reader reader = text_reader(trip);
+    read_preprocessed_pieces(reader, obj);
+    const int read_error = reader.error;
+    const int status = end_round_trip(trip);
+    if (holding) {
+        std::fclose(holding);
+        ctx.diag.stream = own_stream;
+    }
+    replay(trip.theirs, ctx.diag);
     check_preprocessor_status(ctx, status);
-    std::rewind(preprocessed);
-    read_preprocessed(preprocessed, obj);
-    std::fclose(preprocessed);
+    replay(ours, ctx.diag);
+    if (read_error != 0)
+        report_reason(ctx, "Error: Unable to read the preprocessor's output", read_error);
 }
 
 } // namespace kestrel

@@ -2,16 +2,23 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 namespace kestrel {
 
 struct assembler_context;
 struct object;
 
-// Runs `input` through the preprocessor and appends the result, transformed back, to `destination`.
-void preprocess_source(assembler_context& ctx, std::FILE* input, std::FILE* destination);
+// An open input and the name it is reported by.
+struct source_input {
+    std::FILE* stream = nullptr;
+    std::string name;
+};
 
-// Preprocesses `input` into a temporary file and reads that file into the object.
-void assemble_source(std::FILE* input, object& obj);
+// Runs `input` through the preprocessor and appends the result, transformed back, to `destination`.
+void preprocess_source(assembler_context& ctx, const source_input& input, std::FILE* destination);
+
+// Runs `input` through the preprocessor and reads the result into the object.
+void assemble_source(const source_input& input, object& obj);
 
 } // namespace kestrel

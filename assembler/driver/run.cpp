@@ -4,7 +4,9 @@
 #include "assembler/driver/command_line.hpp"
 #include "assembler/driver/dependency_file.hpp"
 #include "assembler/driver/feature_options.hpp"
+#include "assembler/driver/input_files.hpp"
 #include "assembler/driver/preprocess.hpp"
+#include "assembler/driver/program_texts.hpp"
 #include "assembler/driver/side_files.hpp"
 #include "assembler/formats/ips_writer.hpp"
 #include "assembler/formats/o65_writer.hpp"
@@ -12,6 +14,9 @@
 #include "assembler/object/object.hpp"
 #include "assembler/object/references.hpp"
 #include "assembler/object/symbol_dump.hpp"
+#include "common/out_of_memory.hpp"
+#include "common/run_cleanup.hpp"
+#include "common/standard_descriptors.hpp"
 
 #include <cstdio>
 #include <string>
@@ -23,32 +28,17 @@ namespace {
 
 constexpr int FAILURE_STATUS = -1;
 
-bool is_standard_input(const std::string& name)
-{
-    return name.empty() || name == "-";
-}
-
-// Opens every input in order and hands it to `process`; a file that cannot be opened is
-// reported and skipped.
+// Hands every input that can be opened to `process`, the run knowing its name (for the
+// preprocessor's arguments, the places in messages and the dependency list), and then
+// gathers the headers the preprocessor read for it.
 template <typename Process>
-void for_each_input(assembler_context& ctx, const std::vector<std::string>& inputs, Process&& process)
+void for_each_source(assembler_context& ctx, input_files& inputs, Process&& process)
 {
-    for (const std::string& name : inputs) {
-        ctx.sources.input_name = name;
-        if (is_standard_input(name)) {
-            if (ctx.settings.fix_jumps)
-                report_error(ctx.diag, "Error: --jumps can't be used with stdin-input!\n");
-            process(stdin);
-            continue;
-        }
-        std::FILE* input = std::fopen(name.c_str(), "rt");
-        if (!input) {
-            report_system_error(ctx.diag, severity::error, name.c_str());
-            continue;
-        }
+    for_each_input(inputs, [&](const source_input& input) {
+        ctx.sources.input_name = input.name;
         process(input);
-        std::fclose(input);
-    }
+        collect_dependencies(ctx);
+    });
 }
 
 void write_object(const object& obj, std::FILE* out)
@@ -60,55 +50,45 @@ void write_object(const object& obj, std::FILE* out)
     }
 }
 
-// Closes the output file; a write that failed on the way is reported as an error.
-void close_output(assembler_context& ctx, output_target& output)
-{
-    if (!output.file) {
-        std::fflush(stdout);
-        return;
-    }
-    const bool failed = std::ferror(output.file) != 0;
-    if (std::fclose(output.file) != 0 || failed)
-        report_system_error(ctx.diag, severity::error, output.opened_name.c_str());
-    output.file = nullptr;
-}
-
-int fail_and_remove_output(output_target& output)
-{
-    if (output.file) {
-        std::fclose(output.file);
-        output.file = nullptr;
-        std::remove(output.opened_name.c_str());
-    }
-    return FAILURE_STATUS;
-}
-
 int finished_status(const assembler_context& ctx)
 {
     return ctx.diag.error_count > 0 ? 1 : 0;
 }
 
+// The help or version text goes to standard output, whatever -o chose; an output file
+// opened before stays as it was created.
+int print_text(assembler_context& ctx, command_line& cl, parse_outcome outcome, const char* program_name)
+{
+    abandon_output(cl.output);
+    output_file standard;
+    if (!output_usable(standard, ctx.diag))
+        return FAILURE_STATUS;
+    if (outcome == parse_outcome::help)
+        print_help(output_stream(standard), program_name);
+    else
+        print_version(output_stream(standard), program_name);
+    finish_output(standard, ctx.diag);
+    return finished_status(ctx);
+}
+
 int preprocess_inputs(assembler_context& ctx, command_line& cl)
 {
-    std::FILE* destination = cl.output.file ? cl.output.file : stdout;
-    for_each_input(ctx, cl.inputs, [&](std::FILE* input) {
-        preprocess_source(ctx, input, destination);
-        collect_dependencies(ctx);
-    });
-    close_output(ctx, cl.output);
-    write_side_files(ctx, cl.output, nullptr);
+    std::FILE* destination = output_stream(cl.output);
+    input_files inputs(ctx, cl.inputs);
+    for_each_source(ctx, inputs, [&](const source_input& input) { preprocess_source(ctx, input, destination); });
+    const std::string output_name = cl.output.name;
+    finish_output(cl.output, ctx.diag);
+    write_side_files(ctx, output_name, nullptr);
     return finished_status(ctx);
 }
 
 // Assembles every input once per pass; false when even the second pass left branches to fix.
 bool assemble_passes(assembler_context& ctx, const command_line& cl, object& obj)
 {
+    input_files inputs(ctx, cl.inputs);
     for (;;) {
         start_pass(obj);
-        for_each_input(ctx, cl.inputs, [&](std::FILE* input) {
-            assemble_source(input, obj);
-            collect_dependencies(ctx);
-        });
+        for_each_source(ctx, inputs, [&](const source_input& input) { assemble_source(input, obj); });
         finish_pass(obj);
         if (!needs_another_pass(obj))
             return true;
@@ -124,29 +104,36 @@ int run(int argc, char** argv)
 {
     assembler_context ctx;
     command_line cl;
-    switch (parse_command_line(argc, argv, ctx, cl)) {
+    const parse_outcome outcome = parse_command_line(argc, argv, ctx, cl);
+    switch (outcome) {
     case parse_outcome::assemble: break;
-    case parse_outcome::finished: close_output(ctx, cl.output); return 0;
-    case parse_outcome::failed: return fail_and_remove_output(cl.output);
-    case parse_outcome::failed_at_once:
-        if (cl.output.file)
-            std::fclose(cl.output.file);
+    case parse_outcome::help:
+    case parse_outcome::version: return print_text(ctx, cl, outcome, argv[0]);
+    case parse_outcome::failed: discard_output(cl.output); return FAILURE_STATUS;
+    case parse_outcome::failed_at_once: abandon_output(cl.output); return FAILURE_STATUS;
+    }
+    if (!check_feature_outputs(ctx, cl.output)) {
+        discard_output(cl.output);
         return FAILURE_STATUS;
     }
-    if (!check_feature_outputs(ctx, cl.output))
-        return fail_and_remove_output(cl.output);
+    if (!output_usable(cl.output, ctx.diag))
+        return FAILURE_STATUS;
     start_features(ctx);
     if (ctx.settings.preprocess_only)
         return preprocess_inputs(ctx, cl);
 
     object obj(ctx);
-    if (!assemble_passes(ctx, cl, obj))
-        return fail_and_remove_output(cl.output);
-    write_object(obj, cl.output.file ? cl.output.file : stdout);
-    std::fflush(stdout);
+    if (!assemble_passes(ctx, cl, obj)) {
+        discard_output(cl.output);
+        return FAILURE_STATUS;
+    }
+    std::FILE* out = output_stream(cl.output);
+    write_object(obj, out);
+    std::fflush(out); // on a terminal the output comes before the listing
     dump_symbols(obj);
-    close_output(ctx, cl.output);
-    write_side_files(ctx, cl.output, &obj);
+    const std::string output_name = cl.output.name;
+    finish_output(cl.output, ctx.diag);
+    write_side_files(ctx, output_name, &obj);
     return finished_status(ctx);
 }
 
@@ -154,6 +141,10 @@ int run(int argc, char** argv)
 
 int run_kestrel(int argc, char** argv)
 {
+    // Before anything is opened: a missing standard descriptor would be taken by the next file.
+    guard_standard_descriptors();
+    clean_up_on_signals();
+    end_run_when_out_of_memory();
     // Without an invocation name the messages that quote it still get one.
     char fallback_name[] = "kestrel";
     char* fallback_argv[] = {fallback_name, nullptr};

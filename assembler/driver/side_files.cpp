@@ -1,34 +1,12 @@
 #include "assembler/driver/side_files.hpp"
 
 #include "assembler/context/assembler_context.hpp"
-#include "assembler/driver/command_line.hpp"
 #include "assembler/driver/dependency_file.hpp"
 #include "assembler/formats/debug_symbols_writer.hpp"
 #include "assembler/formats/listing_writer.hpp"
-
-#include <cstdio>
-#include <string>
+#include "common/whole_output.hpp"
 
 namespace kestrel {
-
-namespace {
-
-void write_text_file(assembler_context& ctx, const std::string& name, const std::string& text)
-{
-    std::FILE* file = std::fopen(name.c_str(), "w");
-    if (!file) {
-        report_system_error(ctx.diag, severity::error, name.c_str());
-        return;
-    }
-    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok) {
-        report_system_error(ctx.diag, severity::error, name.c_str());
-        std::remove(name.c_str());
-    }
-}
-
-} // namespace
 
 void start_features(assembler_context& ctx)
 {
@@ -37,17 +15,17 @@ void start_features(assembler_context& ctx)
     ctx.sources.keep_texts = !features.listing_name.empty();
 }
 
-void write_side_files(assembler_context& ctx, const output_target& output, const object* obj)
+void write_side_files(assembler_context& ctx, const std::string& output_name, const object* obj)
 {
     const feature_settings& features = ctx.settings.features;
     if (!features.make_deps_name.empty())
-        write_text_file(ctx, features.make_deps_name, dependency_file_text(ctx, output.opened_name));
+        write_named_output(features.make_deps_name, dependency_file_text(ctx, output_name), ctx.diag);
     if (!obj)
         return;
     if (!features.listing_name.empty())
-        write_text_file(ctx, features.listing_name, listing_text(*obj));
+        write_named_output(features.listing_name, listing_text(*obj), ctx.diag);
     if (!features.debug_symbols_name.empty())
-        write_text_file(ctx, features.debug_symbols_name, debug_symbols_text(*obj));
+        write_named_output(features.debug_symbols_name, debug_symbols_text(*obj), ctx.diag);
 }
 
 } // namespace kestrel

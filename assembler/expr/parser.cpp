@@ -86,10 +86,32 @@ parsed anonymous_reference(parse_state& state, char run_char, unsigned count)
     return {std::make_unique<expr_label>(name), false};
 }
 
+// True when `c` can begin an operand: a number, a name, or '-', '~', '(' or '+'.
+bool may_start_operand(char c)
+{
+    return c == '$' || c == '_' || c == '-' || c == '~' || c == '(' || c == '+' || (c >= '0' && c <= '9')
+        || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// A run of '-' that nothing able to begin an operand follows can only be a backward
+// reference; it is taken at once instead of after trying one negation per '-' (which a
+// long run would refuse as too deep, where the same run of '+' is accepted).
+bool only_a_backward_reference(const statement_cursor& cursor, unsigned run)
+{
+    statement_cursor after = cursor;
+    after.pos += run;
+    skip_blanks(after);
+    return run > 0 && !may_start_operand(peek(after));
+}
+
 // '-' begins a negation or a backward reference.
 parsed parse_minus(parse_state& state, unsigned run, unsigned depth, bool& reference)
 {
     statement_cursor& cursor = state.cursor;
+    if (only_a_backward_reference(cursor, run)) {
+        reference = true;
+        return anonymous_reference(state, '-', run);
+    }
     const std::size_t minus_at = cursor.pos;
     ++cursor.pos;
     skip_blanks(cursor);

@@ -16,24 +16,37 @@ void append_format(std::string& out, const char* format, auto... args)
         out.append(buffer, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof buffer - 1));
 }
 
-void append_labels(std::string& out, const segment& seg, segment_id id)
+constexpr std::size_t LISTING_BLOCK = 1 << 16;
+
+// The listing goes out in blocks of whole lines: a label in deep open scopes takes a line
+// as long as its scope count, and the whole listing can be far larger than memory.
+void flush_lines(std::string& lines, diagnostics& diag, std::size_t at_least = LISTING_BLOCK)
+{
+    if (lines.size() < at_least || lines.empty())
+        return;
+    report_text(diag, severity::info, lines);
+    lines.clear();
+}
+
+void write_labels(std::string& line, const segment& seg, segment_id id, diagnostics& diag)
 {
     bool heading = false;
     for (const auto& [key, names] : seg.label_table) {
         for (const auto& [name, value] : names) {
             if (!heading) {
-                append_format(out, "Labels in the %4s segment:\n", segment_name(id));
+                append_format(line, "Labels in the %4s segment:\n", segment_name(id));
                 heading = true;
             }
-            append_format(out, " %04X ", static_cast<unsigned>(value));
-            out.append(key, '+');
-            out += name;
-            out += '\n';
+            append_format(line, " %04X ", static_cast<unsigned>(value));
+            line.append(key, '+');
+            line += name;
+            line += '\n';
+            flush_lines(line, diag);
         }
     }
 }
 
-void append_externs(std::string& out, const segment& seg, segment_id id)
+void write_externs(std::string& out, const segment& seg, segment_id id, diagnostics& diag)
 {
     bool heading = false;
     for (const external& ref : seg.externals) {
@@ -49,6 +62,7 @@ void append_externs(std::string& out, const segment& seg, segment_id id)
         if (ref.addend != 0)
             append_format(out, "%+ld", static_cast<long>(ref.addend));
         out += '\n';
+        flush_lines(out, diag);
     }
 }
 
@@ -56,13 +70,13 @@ void append_externs(std::string& out, const segment& seg, segment_id id)
 
 void dump_symbols(const object& obj)
 {
-    std::string out;
+    std::string line;
+    diagnostics& diag = obj.ctx.diag;
     for (const segment_id id : member_order)
-        append_labels(out, segment_of(obj, id), id);
+        write_labels(line, segment_of(obj, id), id, diag);
     for (const segment_id id : member_order)
-        append_externs(out, segment_of(obj, id), id);
-    if (!out.empty())
-        report_text(obj.ctx.diag, severity::info, out);
+        write_externs(line, segment_of(obj, id), id, diag);
+    flush_lines(line, diag, 0);
 }
 
 } // namespace kestrel

@@ -1,7 +1,10 @@
 #include "case_file.hpp"
 
+#include <array>
 #include <cctype>
+#include <csignal>
 #include <sstream>
+#include <string_view>
 
 namespace kestrel::e2e {
 
@@ -105,10 +108,52 @@ bool parse_number(const std::string& text, std::size_t& value)
     return true;
 }
 
+// The directives that arrange a system fault around the run.
+bool apply_fault_directive(case_plan& plan, const directive& d, const case_paths& paths)
+{
+    const std::string& k = d.key;
+    std::size_t n = 0;
+    if (k == "executable") {
+        plan.executables.push_back(d.value);
+    } else if (k == "symlink" && !d.qualifier.empty()) {
+        plan.symlinks[d.qualifier] = substitute(d.value, paths);
+    } else if (k == "fifo" && !d.qualifier.empty()) {
+        plan.fifos[d.qualifier] += unescape(substitute(d.value, paths)) + "\n";
+    } else if (k == "out-file") {
+        plan.out_file = d.value;
+    } else if (k == "stdout-to") {
+        plan.stdout_to = substitute(d.value, paths);
+    } else if (k == "close" && parse_number(d.value, n)) {
+        plan.closed_fds.push_back(static_cast<int>(n));
+    } else if (k == "ignore-signal" && signal_number(d.value)) {
+        plan.ignored_signals.push_back(signal_number(d.value));
+    } else if (k == "limit" && d.qualifier == "file-size" && parse_number(d.value, n)) {
+        plan.file_size_limit = n;
+    } else if (k == "limit" && d.qualifier == "memory" && parse_number(d.value, n)) {
+        plan.memory_limit = n;
+    } else if (k == "signal" && signal_number(d.qualifier)) {
+        plan.send_signal = signal_number(d.qualifier);
+        plan.signal_when = d.value;
+    } else if (k == "killed-by" && signal_number(d.value)) {
+        plan.killed_by = signal_number(d.value);
+    } else if (k == "no-survivors") {
+        plan.no_survivors = d.value;
+    } else if (k == "stderr-line-count" && parse_number(d.value, n)) {
+        plan.stderr_line_count = n;
+    } else if (k == "timeout" && parse_number(d.value, n)) {
+        plan.timeout_seconds = static_cast<int>(n);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void apply_directive(case_plan& plan, const directive& d, const std::string& line, const case_paths& paths)
 {
     const std::string& k = d.key;
-    if (k == "args") {
+    if (apply_fault_directive(plan, d, paths)) {
+        return;
+    } else if (k == "args") {
         for (auto& word : split_args(d.value, paths))
             plan.args.push_back(word);
     } else if (k == "step") {
@@ -178,6 +223,22 @@ void apply_directive(case_plan& plan, const directive& d, const std::string& lin
 }
 
 } // namespace
+
+int signal_number(const std::string& name)
+{
+    struct named_signal {
+        std::string_view name;
+        int number;
+    };
+    static constexpr std::array<named_signal, 8> table{{
+        {"HUP", SIGHUP}, {"INT", SIGINT}, {"KILL", SIGKILL}, {"PIPE", SIGPIPE},
+        {"TERM", SIGTERM}, {"XFSZ", SIGXFSZ}, {"ABRT", SIGABRT}, {"QUIT", SIGQUIT},
+    }};
+    for (const auto& row : table)
+        if (row.name == name)
+            return row.number;
+    return 0;
+}
 
 std::string unescape(const std::string& text)
 {

@@ -29,6 +29,7 @@ struct case_plan {
     int exit_status = 0;
     std::vector<std::string> stderr_lines;
     bool stderr_any = false;
+    std::optional<std::size_t> stderr_line_count; // for a volume of messages too large to list
     std::vector<std::string> stdout_lines;
     std::optional<std::string> stdout_bytes; // from stdout-hex
     bool stdout_any = false;
@@ -42,6 +43,20 @@ struct case_plan {
     bool out_empty = false;
     std::map<std::string, std::string> files; // auxiliary files to create in the run directory ("sub/x.h" too)
     std::map<std::string, std::vector<std::string>> text_files; // other text outputs, line by line
+    std::vector<std::string> executables;     // files among them made executable (a fake program)
+    std::map<std::string, std::string> symlinks; // link name -> target, in the run directory
+    std::map<std::string, std::string> fifos;    // FIFO name -> the text a writer feeds it
+    std::string out_file = "out";             // the file the out-* checks read
+    std::string stdout_to;                    // a path for standard output, or "broken-pipe"
+    std::vector<int> closed_fds;
+    std::vector<int> ignored_signals;
+    std::size_t file_size_limit = 0;
+    std::size_t memory_limit = 0;             // such a case is skipped under the sanitizers
+    int send_signal = 0;                      // sent once the file `signal_when` exists
+    std::string signal_when;
+    int killed_by = 0;                        // expected: the program ends by this signal
+    std::string no_survivors;                 // a file of process ids that must all have ended
+    int timeout_seconds = 60;
     std::vector<std::string> problems;        // directives the runner could not understand
 };
 
@@ -53,6 +68,9 @@ struct case_paths {
 
 // Reads the ";!" directives of `text`, substituting the paths.
 case_plan parse_case(const std::string& text, const case_paths& paths);
+
+// The number of a signal named without "SIG" (TERM, KILL, PIPE...); 0 when unknown.
+int signal_number(const std::string& name);
 
 // Expected-text escapes: "\xNN" a byte, "\\" a backslash; anything else stays as written.
 std::string unescape(const std::string& text);

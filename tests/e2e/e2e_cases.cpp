@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -117,6 +119,59 @@ void check_stream(const char* name, const std::vector<std::string>& lines, bool 
     }
 }
 
+// The program under test: the one built beside the runner, or the one a developer names
+// with KESTREL_E2E_PROGRAM_DIR (to see a case fail on an older build).
+fs::path program_dir()
+{
+    const char* dir = std::getenv("KESTREL_E2E_PROGRAM_DIR");
+    return dir && *dir ? fs::path(dir) : fs::path(KESTREL_PROGRAM_DIR);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
+// The auxiliary files, links and executables a case asks for, in the run directory.
+void prepare_run_dir(const case_plan& plan, const fs::path& run_dir)
+{
+    for (const auto& [name, bytes] : plan.files)
+        write_file(run_dir / name, bytes);
+    for (const auto& name : plan.executables)
+        fs::permissions(run_dir / name, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    for (const auto& [name, target] : plan.symlinks)
+        fs::create_symlink(target, run_dir / name);
+}
+
+std::vector<pid_t> listed_processes(const fs::path& file)
+{
+    std::vector<pid_t> pids;
+    std::ifstream in(file);
+    for (long pid = 0; in >> pid;)
+        if (pid > 1)
+            pids.push_back(static_cast<pid_t>(pid));
+    return pids;
+}
+
+void arrange_faults(const case_plan& plan, const fs::path& run_dir, run_request& request)
+{
+    if (plan.stdout_to == "broken-pipe")
+        request.stdout_broken_pipe = true;
+    else if (!plan.stdout_to.empty())
+        request.stdout_path = plan.stdout_to;
+    request.closed_fds = plan.closed_fds;
+    request.ignored_signals = plan.ignored_signals;
+    request.file_size_limit = plan.file_size_limit;
+    request.memory_limit = plan.memory_limit;
+    for (const auto& [name, text] : plan.fifos)
+        request.fifos.push_back({(run_dir / name).string(), text});
+    request.send_signal = plan.send_signal;
+    if (plan.send_signal)
+        request.signal_when = (run_dir / plan.signal_when).string();
+    request.timeout_seconds = plan.timeout_seconds;
+}
+
 class e2e : public testing::TestWithParam<std::string> {};
 
 TEST_P(e2e, run)
@@ -130,8 +185,9 @@ TEST_P(e2e, run)
     const case_plan plan = parse_case(read_file(source), {source.string(), run_dir.string()});
     for (const auto& problem : plan.problems)
         ADD_FAILURE() << GetParam() << ": " << problem;
-    for (const auto& [name, bytes] : plan.files)
-        write_file(run_dir / name, bytes);
+    if (plan.memory_limit && sanitized)
+        GTEST_SKIP() << "a memory limit leaves no room for the sanitizers' shadow memory";
+    prepare_run_dir(plan, run_dir);
     write_file(scratch.root / "stdin", plan.stdin_text);
 
     for (const case_step& step : plan.steps) {
@@ -149,7 +205,7 @@ TEST_P(e2e, run)
     }
 
     run_request request;
-    request.executable = (fs::path(KESTREL_PROGRAM_DIR) / plan.program).string();
+    request.executable = (program_dir() / plan.program).string();
     request.argv.push_back(plan.program);
     request.argv.insert(request.argv.end(), plan.args.begin(), plan.args.end());
     request.env_overrides = plan.env;
@@ -157,22 +213,37 @@ TEST_P(e2e, run)
     request.stdin_path = (scratch.root / "stdin").string();
     request.stdout_path = (scratch.root / "stdout").string();
     request.stderr_path = (scratch.root / "stderr").string();
+    arrange_faults(plan, run_dir, request);
 
     const run_result result = run_program(request);
+    if (!plan.no_survivors.empty()) {
+        EXPECT_TRUE(processes_ended(listed_processes(run_dir / plan.no_survivors), 5))
+            << "processes the program started are still running";
+    }
     ASSERT_TRUE(result.started) << result.error;
     ASSERT_FALSE(result.timed_out) << "the program did not finish in time";
-    const std::string out = read_file(request.stdout_path);
+    // Standard output sent elsewhere (a device such as /dev/full) is not read back.
+    const std::string out = plan.stdout_to.empty() ? read_file(request.stdout_path) : std::string();
     const std::string err = read_file(request.stderr_path);
+    if (plan.killed_by) {
+        EXPECT_FALSE(result.exited) << "the program should have been ended by signal " << plan.killed_by;
+        EXPECT_EQ(result.status, plan.killed_by) << "signal that ended the program";
+        return;
+    }
     ASSERT_TRUE(result.exited) << "the program was killed by signal " << result.status << "\nstderr:\n" << err;
 
     EXPECT_EQ(result.status, plan.exit_status) << "exit status; stderr:\n" << err;
-    check_stream("standard error", plan.stderr_lines, plan.stderr_any, err);
+    check_stream("standard error", plan.stderr_lines, plan.stderr_any || plan.stderr_line_count, err);
+    if (plan.stderr_line_count) {
+        EXPECT_EQ(static_cast<std::size_t>(std::count(err.begin(), err.end(), '\n')), *plan.stderr_line_count)
+            << "lines on standard error";
+    }
     if (plan.stdout_bytes) {
         expect_same("standard output", diff_bytes(*plan.stdout_bytes, out));
     } else {
         check_stream("standard output", plan.stdout_lines, plan.stdout_any, out);
     }
-    check_output_file(plan, run_dir / "out");
+    check_output_file(plan, run_dir / plan.out_file);
     for (const auto& [name, lines] : plan.text_files) {
         const fs::path path = run_dir / name;
         std::error_code ec;

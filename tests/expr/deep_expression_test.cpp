@@ -42,7 +42,6 @@ TEST(DeepExpression, DeeperNestingIsRefusedAndFlagged)
         repeat("~", 10000) + "1",
         repeat("~", 10000),
         repeat("-", 10000) + "x",
-        repeat("-", 10000),
         repeat("- ", 10000) + "x",
         "a+" + repeat("(", 5000) + "b",
         "1*" + repeat("-(", 5000) + "2",
@@ -56,13 +55,20 @@ TEST(DeepExpression, DeeperNestingIsRefusedAndFlagged)
     }
 }
 
-TEST(DeepExpression, LongForwardRunIsOneReference)
+TEST(DeepExpression, LongRunsAreOneReferenceEitherWay)
 {
     generated_labels anon;
-    const std::string text = repeat("+", 10000);
-    const auto r = testing::parse_raw(text, anon);
-    EXPECT_EQ(r.printed, next_branch_name(anon, 10000));
-    EXPECT_EQ(r.pos, text.size());
+    const std::string forward = repeat("+", 10000);
+    const auto f = testing::parse_raw(forward, anon);
+    EXPECT_EQ(f.printed, next_branch_name(anon, 10000));
+    EXPECT_EQ(f.pos, forward.size());
+
+    // Followed by what ends an operand, a run of '-' is a reference, not nested negations.
+    for (const std::string& text : {repeat("-", 10000), repeat("-", 10000) + " ", repeat("-", 10000) + ",x"}) {
+        const auto b = testing::parse_raw(text, anon);
+        EXPECT_EQ(b.printed, prev_branch_name(anon, 10000)) << text.substr(9998);
+        EXPECT_EQ(b.pos, 10000u) << text.substr(9998);
+    }
 }
 
 // Thousands of terms chained by one operator build a left spine as deep as the chain.

@@ -105,18 +105,20 @@ TEST(ips_reader, truncated_and_short_records_read_orderly)
         const char* what;
         byte_vector tail; // after "PATCH"
         std::size_t modules;
+        bool cut_short = false;
     };
     const std::vector<case_row> rows{
         {"nothing but the header", {}, 0},
         {"only header and trailer", {'E', 'O', 'F'}, 0},
         {"no trailer", {0x01, 0x00, 0x00, 0x00, 0x02, 0xAA, 0xBB}, 1},
-        {"a record cut short", {0x01, 0x00, 0x00, 0x00, 0x05, 0xAA}, 0},
-        {"an address cut short", {0x01, 0x00}, 0},
+        {"a record cut short", {0x01, 0x00, 0x00, 0x00, 0x05, 0xAA}, 0, true},
+        {"a length cut short", {0x01, 0x00, 0x00, 0x00}, 0, true},
+        {"an address cut short", {0x01, 0x00}, 0, true},
         {"a zero-length record", {0x01, 0x00, 0x00, 0x00, 0x00, 'E', 'O', 'F'}, 1},
-        {"a global without NUL", {0x00, 0x00, 0x02, 0x00, 0x03, 'a', 'b', 'c', 0x01, 0, 0, 0, 0, 1, 0xEA}, 1},
+        {"a global without NUL", {0x00, 0x00, 0x02, 0x00, 0x03, 'a', 'b', 'c', 0x01, 0, 0, 0, 1, 0xEA}, 1},
         {"a global with two address bytes", {0x00, 0x00, 0x02, 0x00, 0x04, 'a', 0, 1, 2, 0x01, 0, 0, 0, 1, 0xEA}, 1},
         {"an extern without kind", {0x00, 0x00, 0x01, 0x00, 0x05, 'a', 0, 1, 2, 3, 0x01, 0, 0, 0, 1, 0xEA}, 1},
-        {"a length past the end", {0x01, 0x00, 0x00, 0xFF, 0xFF, 1, 2, 3}, 0},
+        {"a length past the end", {0x01, 0x00, 0x00, 0xFF, 0xFF, 1, 2, 3}, 0, true},
     };
     for (const case_row& row : rows) {
         captured_diagnostics captured;
@@ -129,7 +131,10 @@ TEST(ips_reader, truncated_and_short_records_read_orderly)
             EXPECT_TRUE(mod.object.segments[0].symbols.empty()) << row.what;
             EXPECT_TRUE(mod.unresolved.empty()) << row.what;
         }
-        EXPECT_EQ(captured.text(), "") << row.what;
+        EXPECT_EQ(captured.text(), row.cut_short ? "Warning: t.ips: the IPS patch ends inside a record; the records "
+                                                   "before it are used\n"
+                                                 : "")
+            << row.what;
     }
 }
 

@@ -1,0 +1,82 @@
+// The one output of a run, a named file or standard output, written so that no file the
+// user owns is lost or damaged and no failed write passes unnoticed.
+//
+// Use:
+//   output_file out;                      standard output until a name is opened
+//   open_output(out, name, diag)          when -o is parsed. "-" keeps the current output;
+//                                         another name first lets go of an earlier file as
+//                                         abandon_output does. false: reported, end the run.
+//   output_usable(out, diag)              before writing (and before finishing a help text).
+//                                         false (reported) when the output is standard
+//                                         output and that was closed at start: end the run.
+//   write the whole output to out.stream
+//   finish_output(out, diag)              the output reaches its place. false (reported) when
+//                                         a write or the close failed: an error of the run.
+// On a failure that ends the run, discard_output(out) removes a file this run created and
+// leaves any other file, device or FIFO as it was; abandon_output(out) (a later -o, a run
+// that ends at once) leaves a file this run created in place, empty.
+//
+// A regular file reaches its path only when it is complete: the output is written to an
+// anonymous temporary file beside it (a hidden named one where the file system has no
+// anonymous files) that finish_output renames into place, with the old file's permissions.
+// A name that does not exist yet is created empty at open, so opening errors show at once.
+// Where no file can be made beside it (a directory that is not writable), the output is
+// held in a temporary file elsewhere and copied into the file when complete. Devices and
+// FIFOs are written directly. A symbolic link is followed: the file it points to is
+// replaced and the link stays.
+#pragma once
+
+#include "common/diagnostics.hpp"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <sys/types.h>
+
+namespace kestrel {
+
+enum class output_kind {
+    standard, // standard output
+    replaced, // a regular file, replaced by a complete temporary file
+    in_place, // a regular file that is overwritten once the output is complete
+    direct,   // a device or a FIFO
+};
+
+// The descriptor an output stream writes to, with the first error a write met.
+struct output_sink {
+    int fd = -1;
+    int error = 0;
+    bool owns_fd = true; // standard output is closed by finish_output, not by the stream
+};
+
+struct output_file {
+    std::FILE* stream = nullptr; // where the output is written; null until first needed
+    std::string name;            // the name of the open file; empty for standard output
+    output_kind kind = output_kind::standard;
+    std::unique_ptr<output_sink> sink;
+    std::string final_path;     // the file the output replaces (a link resolved)
+    std::string temporary_path; // a named temporary file beside it; empty when anonymous
+    std::string created_path;   // the file this run created at open; empty when none
+    int target_fd = -1;         // in_place: the file itself
+    mode_t mode = 0;            // permissions the finished file gets
+    uid_t owner = 0;
+    gid_t group = 0;
+    int temporary_slot = -1;    // removal slots of the run cleanup
+    int created_slot = -1;
+
+    output_file() = default;
+    output_file(const output_file&) = delete;
+    output_file& operator=(const output_file&) = delete;
+    ~output_file();
+};
+
+bool open_output(output_file& out, const char* name, diagnostics& diag);
+bool output_usable(output_file& out, diagnostics& diag);
+bool finish_output(output_file& out, diagnostics& diag);
+void discard_output(output_file& out);
+void abandon_output(output_file& out);
+
+// Where standard output goes for `out`: its stream, made when first asked for.
+std::FILE* output_stream(output_file& out);
+
+} // namespace kestrel

@@ -1,0 +1,186 @@
+// The output file: nothing reaches its path before it is complete, a failure removes only
+// what the run created, and every failed write is reported.
+#include "common/output_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace kestrel {
+namespace {
+
+std::string read_all(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_all(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> entries(const fs::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A scratch directory and a sink whose messages can be read back.
+class output_file_test : public testing::Test {
+protected:
+    fs::path dir;
+    diagnostics diag;
+
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "kestrel-output-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        diag.stream = std::tmpfile();
+    }
+    void TearDown() override
+    {
+        std::fclose(diag.stream);
+        fs::remove_all(dir);
+    }
+    std::string messages()
+    {
+        std::fflush(diag.stream);
+        std::rewind(diag.stream);
+        std::string text;
+        for (int c; (c = std::fgetc(diag.stream)) != EOF;)
+            text += static_cast<char>(c);
+        return text;
+    }
+    std::string path(const char* name) const { return (dir / name).string(); }
+};
+
+TEST_F(output_file_test, ExistingFileKeepsItsTextUntilTheOutputIsComplete)
+{
+    write_all(dir / "out", "old");
+    fs::permissions(dir / "out", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    output_file out;
+    ASSERT_TRUE(open_output(out, path("out").c_str(), diag));
+    std::fputs("new text", out.stream);
+    std::fflush(out.stream);
+    EXPECT_EQ(read_all(dir / "out"), "old");
+    EXPECT_EQ(entries(dir), std::vector<std::string>{"out"}) << "the temporary file is anonymous";
+    ASSERT_TRUE(finish_output(out, diag));
+    EXPECT_EQ(read_all(dir / "out"), "new text");
+    EXPECT_EQ(fs::status(dir / "out").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(entries(dir), std::vector<std::string>{"out"});
+    EXPECT_EQ(messages(), "");
+}
+
+// What a failed run leaves: the file as it was, or no file where the run created it; a
+// later -o (abandon) leaves a created file in place, empty.
+TEST_F(output_file_test, FailureLeavesWhatWasThere)
+{
+    struct row {
+        bool existed;
+        bool discard;
+        bool file_left;
+        const char* text_left;
+    };
+    const row rows[] = {
+        {true, true, true, "old"},
+        {true, false, true, "old"},
+        {false, true, false, ""},
+        {false, false, true, ""},
+    };
+    for (const row& r : rows) {
+        fs::remove(dir / "out");
+        if (r.existed)
+            write_all(dir / "out", "old");
+        output_file out;
+        ASSERT_TRUE(open_output(out, path("out").c_str(), diag));
+        EXPECT_TRUE(fs::exists(dir / "out")) << "created at once";
+        std::fputs("partial", out.stream);
+        if (r.discard)
+            discard_output(out);
+        else
+            abandon_output(out);
+        EXPECT_EQ(fs::exists(dir / "out"), r.file_left) << r.existed << r.discard;
+        if (r.file_left) {
+            EXPECT_EQ(read_all(dir / "out"), r.text_left) << r.existed << r.discard;
+        }
+        EXPECT_LE(entries(dir).size(), 1u) << "no temporary file left";
+    }
+}
+
+TEST_F(output_file_test, LaterNameLetsGoOfTheEarlierFile)
+{
+    output_file out;
+    ASSERT_TRUE(open_output(out, path("a").c_str(), diag));
+    ASSERT_TRUE(open_output(out, "-", diag));
+    ASSERT_TRUE(open_output(out, path("b").c_str(), diag));
+    std::fputs("text", out.stream);
+    ASSERT_TRUE(finish_output(out, diag));
+    EXPECT_EQ(read_all(dir / "a"), "");
+    EXPECT_EQ(read_all(dir / "b"), "text");
+}
+
+TEST_F(output_file_test, LinkStaysAndItsTargetIsReplaced)
+{
+    write_all(dir / "target", "old");
+    fs::create_symlink("target", dir / "link");
+    output_file out;
+    ASSERT_TRUE(open_output(out, path("link").c_str(), diag));
+    std::fputs("new", out.stream);
+    ASSERT_TRUE(finish_output(out, diag));
+    EXPECT_TRUE(fs::is_symlink(dir / "link"));
+    EXPECT_EQ(read_all(dir / "target"), "new");
+
+    ASSERT_TRUE(open_output(out, path("link").c_str(), diag));
+    discard_output(out);
+    EXPECT_TRUE(fs::is_symlink(dir / "link"));
+    EXPECT_EQ(read_all(dir / "target"), "new");
+}
+
+TEST_F(output_file_test, FifoIsWrittenDirectlyAndNeverRemoved)
+{
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+    const int reader = open(path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    output_file out;
+    ASSERT_TRUE(open_output(out, path("fifo").c_str(), diag));
+    std::fputs("through", out.stream);
+    std::fflush(out.stream);
+    char got[16] = {};
+    EXPECT_EQ(read(reader, got, sizeof got), 7);
+    EXPECT_STREQ(got, "through");
+    discard_output(out);
+    close(reader);
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+}
+
+TEST_F(output_file_test, FailedWritesAndOpensAreReported)
+{
+    output_file out;
+    ASSERT_TRUE(open_output(out, "/dev/full", diag));
+    std::fputs("text", out.stream);
+    EXPECT_FALSE(finish_output(out, diag));
+    EXPECT_EQ(messages(), "/dev/full: No space left on device\n");
+    EXPECT_EQ(diag.error_count, 1u);
+
+    const std::string missing = path("no/such/dir/out");
+    EXPECT_FALSE(open_output(out, missing.c_str(), diag));
+    EXPECT_NE(messages().find(missing + ": No such file or directory\n"), std::string::npos);
+}
+
+} // namespace
+} // namespace kestrel

@@ -1,0 +1,6 @@
+; The help text that cannot be written ends the run with status 1, not 0.
+;! program: kestrel-link
+;! args: --help
+;! stdout-to: /dev/full
+;! exit: 1
+;! stderr: standard output: No space left on device
