@@ -47,7 +47,7 @@ void unblock_signals()
     sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-[[noreturn]] void become_preprocessor(int input_fd, int output_fd, int messages_fd, int report_fd)
+[[noreturn]] void become_preprocessor(char* const* argv, int input_fd, int output_fd, int messages_fd, int report_fd)
 {
     default_handlers();
     // A preprocessor writing to a pipe that nobody reads any more must end.
@@ -57,11 +57,7 @@ void unblock_signals()
         report_errno(report_fd);
         _exit(127);
     }
-    char program[] = "gcc";
-    char only_preprocess[] = "-E";
-    char from_stdin[] = "-";
-    char* argv[] = {program, only_preprocess, from_stdin, nullptr};
-    execvp(program, argv);
+    execvp(argv[0], argv);
     report_errno(report_fd);
     _exit(127);
 }
@@ -82,7 +78,7 @@ void unblock_signals()
 
 // The keeper: leads the new process group, starts the preprocessor in it and waits.
 // Signals are blocked on entry (the run's handlers must never run in this copy).
-[[noreturn]] void keep(pid_t parent, int input_fd, int output_fd, int messages_fd, int report_fd)
+[[noreturn]] void keep(pid_t parent, char* const* argv, int input_fd, int output_fd, int messages_fd, int report_fd)
 {
     default_handlers();
     setpgid(0, 0);
@@ -95,7 +91,7 @@ void unblock_signals()
 
     const pid_t child = fork();
     if (child == 0)
-        become_preprocessor(input_fd, output_fd, messages_fd, report_fd);
+        become_preprocessor(argv, input_fd, output_fd, messages_fd, report_fd);
     if (child < 0) {
         report_errno(report_fd);
         _exit(127);
@@ -113,8 +109,19 @@ void unblock_signals()
 
 } // namespace
 
-bool start_preprocessor(int input_fd, int output_fd, int messages_fd, preprocessor_process& process)
+bool start_preprocessor(const std::vector<std::string>& arguments, int input_fd, int output_fd, int messages_fd,
+                        preprocessor_process& process)
 {
+    if (arguments.empty()) {
+        errno = EINVAL;
+        return false;
+    }
+    // Made before the fork, so that the copies that start the program allocate nothing.
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
+    for (const std::string& word : arguments)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0)
         return false;
@@ -124,7 +131,7 @@ bool start_preprocessor(int input_fd, int output_fd, int messages_fd, preprocess
     const pid_t parent = getpid();
     const pid_t keeper = fork();
     if (keeper == 0)
-        keep(parent, input_fd, output_fd, messages_fd, report[1]);
+        keep(parent, argv.data(), input_fd, output_fd, messages_fd, report[1]);
     const int fork_error = errno;
     if (keeper > 0) {
         setpgid(keeper, keeper); // also here, so the group exists before it is remembered
