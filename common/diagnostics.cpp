@@ -17,9 +17,17 @@ void count(diagnostics& diag, severity level)
         ++diag.warning_count;
 }
 
+void write_place(diagnostics& diag)
+{
+    const source_place* place = diag.place;
+    if (place && !place->file.empty())
+        std::fprintf(diag.stream, "%.*s:%lu: ", static_cast<int>(place->file.size()), place->file.data(), place->line);
+}
+
 void write_formatted(diagnostics& diag, severity level, const char* format, va_list args)
 {
     count(diag, level);
+    write_place(diag);
     std::vfprintf(diag.stream, format, args);
 }
 
@@ -52,6 +60,8 @@ void report_warning(diagnostics& diag, const char* format, ...)
 void report_text(diagnostics& diag, severity level, std::string_view text)
 {
     count(diag, level);
+    if (level != severity::info && !text.empty())
+        write_place(diag);
     std::fwrite(text.data(), 1, text.size(), diag.stream);
 }
 

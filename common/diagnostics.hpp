@@ -11,10 +11,20 @@ namespace kestrel {
 
 enum class severity { info, warning, error };
 
+// A line of a source file that messages can be about.
+struct source_place {
+    std::string_view file;
+    unsigned long line = 0;
+};
+
 struct diagnostics {
     std::FILE* stream = stderr; // tests point this at a temporary file
     unsigned error_count = 0;
     unsigned warning_count = 0;
+    // While set (and naming a file), every message of report, report_error and
+    // report_warning, and every non-empty error or warning text of report_text, starts
+    // with "file:line: " as gcc writes it. Null by default: messages carry no place.
+    const source_place* place = nullptr;
 };
 
 // Writes the formatted text exactly as given (messages carry their own "\n").

@@ -3,6 +3,7 @@
 #include "common/diagnostics.hpp"
 #include "common/ips_format.hpp"
 #include "common/output_file.hpp"
+#include "common/whole_output.hpp"
 #include "linker/debug_symbols.hpp"
 #include "linker/file_bytes.hpp"
 #include "linker/ips_output.hpp"
@@ -53,23 +54,6 @@ void read_input(o65_linker& linker, const std::string& name)
     add_module(linker, obj, name, request.kind, request.value);
 }
 
-// Writes the whole of `bytes` to an output that is ready; false (reported) on a failure.
-bool write_all(output_file& output, diagnostics& diag, const void* bytes, std::size_t size)
-{
-    if (!output_usable(output, diag))
-        return false;
-    std::fwrite(bytes, 1, size, output_stream(output));
-    return finish_output(output, diag);
-}
-
-// A side file of the link (map, label file), written as safely as the patch.
-void write_side_file(diagnostics& diag, const std::string& name, const std::string& text)
-{
-    output_file side;
-    if (open_output(side, name.c_str(), diag))
-        write_all(side, diag, text.data(), text.size());
-}
-
 // The help or version text goes to standard output, whatever -o chose; an output file
 // opened before stays as it was created.
 int print_text(diagnostics& diag, link_command_line& cl, link_parse_outcome outcome, const char* program_name)
@@ -112,11 +96,11 @@ int run_linker(int argc, char** argv, std::FILE* messages)
     place_modules(space, linker);
     link_modules(linker);
     const std::vector<std::uint8_t> patch = linked_patch(linker);
-    write_all(cl.output, diag, patch.data(), patch.size());
+    write_whole_output(cl.output, patch.data(), patch.size(), diag);
     if (!cl.map_name.empty())
-        write_side_file(diag, cl.map_name, link_map_text(linker, space));
+        write_named_output(cl.map_name, link_map_text(linker, space), diag);
     if (!cl.debug_symbols_name.empty())
-        write_side_file(diag, cl.debug_symbols_name, debug_symbols_text(linker));
+        write_named_output(cl.debug_symbols_name, debug_symbols_text(linker), diag);
     return diag.error_count > 0 ? 1 : 0;
 }
 

@@ -5,6 +5,8 @@
 
 #include "common/diagnostics.hpp"
 #include "assembler/context/run_settings.hpp"
+#include "assembler/context/source_tracking.hpp"
+#include "assembler/context/dependency_state.hpp"
 #include "assembler/context/generated_names.hpp"
 #include "assembler/context/width_flags.hpp"
 
@@ -15,6 +17,8 @@ struct assembler_context {
     run_settings settings;
     width_flags widths;
     generated_labels anon;
+    source_tracking sources;
+    dependency_state dependencies;
 };
 
 } // namespace kestrel

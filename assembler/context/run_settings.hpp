@@ -1,6 +1,8 @@
 // Run-wide settings of kestrel, fixed while the command line is parsed.
 #pragma once
 
+#include "assembler/context/feature_settings.hpp"
+
 #include <set>
 #include <string>
 #include <string_view>
@@ -15,6 +17,7 @@ struct run_settings {
     bool fix_jumps = false;
     bool second_pass = false;           // set once, before the second pass
     std::set<std::string> enabled_warnings;
+    feature_settings features;
 };
 
 // True when the warning class `name` ("jumps", "unused-label", "use32") was enabled with -W.

@@ -1,6 +1,7 @@
 #include "assembler/driver/command_line.hpp"
 
 #include "assembler/context/assembler_context.hpp"
+#include "assembler/driver/feature_options.hpp"
 #include "assembler/driver/warning_options.hpp"
 #include "common/command_line_inputs.hpp"
 
@@ -15,9 +16,11 @@ namespace {
 
 constexpr int SUBMETHOD_OPTION = 256;
 
-constexpr const char* short_options = "hVo:EcJf:IW:";
+constexpr const char* short_options = "hVo:EcJf:IW:D:";
 
-constexpr std::array<option, 11> long_options{{
+// No new name may share its first letter with an older one (nor start with "out"), so
+// that every prefix that picked one option before still picks it.
+constexpr std::array<option, 18> long_options{{
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"output", required_argument, nullptr, 'o'},
@@ -28,6 +31,13 @@ constexpr std::array<option, 11> long_options{{
     {"outformat", required_argument, nullptr, 'f'},
     {"out_ips", no_argument, nullptr, 'I'},
     {"warn", required_argument, nullptr, 'W'},
+    {"locations", no_argument, nullptr, LOCATIONS_OPTION},
+    {"include-dir", required_argument, nullptr, INCLUDE_DIR_OPTION},
+    {"define", required_argument, nullptr, DEFINE_OPTION},
+    {"make-deps", required_argument, nullptr, MAKE_DEPS_OPTION},
+    {"track-widths", no_argument, nullptr, TRACK_WIDTHS_OPTION},
+    {"listing", required_argument, nullptr, LISTING_OPTION},
+    {"debug-symbols", required_argument, nullptr, DEBUG_SYMBOLS_OPTION},
     {nullptr, 0, nullptr, 0},
 }};
 
@@ -130,7 +140,12 @@ parse_outcome parse_command_line(int argc, char** argv, assembler_context& ctx, 
         case 'f': select_format(ctx, optarg); break;
         case 'I': settings.format = output_format::ips; break;
         case 'W': apply_warning_option(settings, ctx.diag, optarg); break;
-        default: return parse_outcome::failed; // getopt_long has printed why
+        default:
+            if (!is_feature_option(c))
+                return parse_outcome::failed; // getopt_long has printed why
+            if (!apply_feature_option(ctx, c, optarg, inputs))
+                return parse_outcome::failed;
+            break;
         }
     }
     for (int i = optind; i < argc; ++i)

@@ -1,8 +1,10 @@
 #include "assembler/driver/line_reader.hpp"
 
+#include "assembler/context/assembler_context.hpp"
 #include "assembler/driver/line_pieces.hpp"
 #include "assembler/driver/source_transforms.hpp"
 #include "assembler/driver/statement_splitter.hpp"
+#include "assembler/driver/tracked_reading.hpp"
 #include "assembler/object/labels.hpp"
 #include "assembler/object/object.hpp"
 #include "assembler/statements/generated_labels.hpp"
@@ -14,6 +16,10 @@ namespace {
 
 void read_pieces(piece_reader& reader, object& obj, bool turn_back)
 {
+    if (obj.ctx.sources.active) {
+        read_tracked_pieces(reader, obj, turn_back);
+        return;
+    }
     open_scope(obj);
     select_segment(obj, segment_id::text);
     char* piece = nullptr;

@@ -4,6 +4,7 @@
 #include "assembler/driver/held_messages.hpp"
 #include "assembler/driver/line_pieces.hpp"
 #include "assembler/driver/line_reader.hpp"
+#include "assembler/driver/preprocessor_arguments.hpp"
 #include "assembler/driver/preprocessor_process.hpp"
 #include "assembler/driver/source_transforms.hpp"
 #include "assembler/object/object.hpp"
@@ -14,6 +15,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kestrel {
 
@@ -61,7 +63,7 @@ bool rewind_checked(assembler_context& ctx, std::FILE* file)
 // and rewound. False (reported) when the input could not be read or the file not written.
 bool write_preprocessor_input(assembler_context& ctx, const source_input& input, std::FILE* destination)
 {
-    std::string out(prelude);
+    std::string out = source_prelude(ctx);
     out.reserve(OUTPUT_CHUNK + 2 * LINE_BUFFER_SIZE);
     piece_reader reader = make_piece_reader(input.stream);
     char* piece = nullptr;
@@ -118,6 +120,7 @@ void close_pair(int ends[2])
 // started (reported the way a failed spawn is).
 bool start_round_trip(assembler_context& ctx, std::FILE* source, round_trip& trip)
 {
+    const std::vector<std::string> arguments = preprocessor_arguments(ctx);
     int text[2];
     int messages[2];
     bool started = false;
@@ -126,7 +129,7 @@ bool start_round_trip(assembler_context& ctx, std::FILE* source, round_trip& tri
             // A larger pipe lets the preprocessor run ahead while a block is being assembled.
             fcntl(text[1], F_SETPIPE_SZ, PIPE_SIZE);
             flush_diagnostics(ctx.diag);
-            started = start_preprocessor(fileno(source), text[1], messages[1], trip.process);
+            started = start_preprocessor(arguments, fileno(source), text[1], messages[1], trip.process);
             const int error = errno;
             close(text[1]);
             close(messages[1]);

@@ -5,6 +5,7 @@
 #include "assembler/driver/input_files.hpp"
 #include "assembler/driver/line_reader.hpp"
 #include "assembler/driver/preprocess.hpp"
+#include "assembler/driver/preprocessor_arguments.hpp"
 #include "assembler/driver/preprocessor_process.hpp"
 #include "assembler/object/object.hpp"
 #include "common/temporary_file.hpp"
@@ -14,6 +15,7 @@
 #include <deque>
 #include <memory>
 #include <sched.h>
+#include <string>
 #include <string_view>
 
 namespace kestrel {
@@ -57,6 +59,9 @@ std::FILE* temporary_or_report(assembler_context& ctx)
 void prepare(input_files& inputs, std::size_t index, ahead_job& job)
 {
     assembler_context& ctx = inputs.ctx;
+    // The input's name decides the preprocessor's arguments and the prelude's marker.
+    const std::string current_name = ctx.sources.input_name;
+    ctx.sources.input_name = inputs.names[index];
     std::FILE* holding = open_holding_stream(job.ours);
     std::FILE* own_stream = ctx.diag.stream;
     if (holding)
@@ -74,8 +79,8 @@ void prepare(input_files& inputs, std::size_t index, ahead_job& job)
         flush_diagnostics(ctx.diag);
         // Whether the program itself started is asked at the input's turn, so that
         // starting jobs never waits for one.
-        job.started = job.messages && start_preprocessor(fileno(source), fileno(job.text), fileno(job.messages),
-                                                         job.process, false);
+        job.started = job.messages && start_preprocessor(preprocessor_arguments(ctx), fileno(source),
+                                                         fileno(job.text), fileno(job.messages), job.process, false);
         if (job.messages && !job.started)
             report_system_error(ctx.diag, severity::error, "_spawnlp");
         std::fclose(source);
@@ -84,13 +89,15 @@ void prepare(input_files& inputs, std::size_t index, ahead_job& job)
         std::fclose(holding);
         ctx.diag.stream = own_stream;
     }
+    ctx.sources.input_name = current_name;
 }
 
 // The input's turn: what was held, then the preprocessor's messages and its end, then the
 // assembly of its text, as a one-job run writes them.
-void finish(ahead_job& job, object& obj)
+void finish(const std::string& name, ahead_job& job, object& obj)
 {
     assembler_context& ctx = obj.ctx;
+    ctx.sources.input_name = name;
     replay(job.ours, ctx.diag);
     if (job.skipped)
         return;
@@ -143,13 +150,15 @@ std::size_t preprocessor_job_count()
     return jobs_from_environment(processors);
 }
 
+bool preprocess_ahead(const assembler_context& ctx, std::size_t inputs, std::size_t jobs)
+{
+    // The dependency list of --make-deps is one file for the preprocessor that runs.
+    return jobs > 1 && inputs > 1 && ctx.settings.features.make_deps_name.empty();
+}
+
 void assemble_inputs(input_files& inputs, object& obj, std::size_t jobs)
 {
     const std::size_t count = inputs.names.size();
-    if (jobs <= 1 || count <= 1) {
-        for_each_input(inputs, [&](const source_input& input) { assemble_source(input, obj); });
-        return;
-    }
     std::deque<std::unique_ptr<ahead_job>> in_flight; // for inputs next_turn, next_turn+1, ...
     std::size_t prepared = 0;
     for (std::size_t turn = 0; turn < count; ++turn) {
@@ -157,7 +166,7 @@ void assemble_inputs(input_files& inputs, object& obj, std::size_t jobs)
             in_flight.push_back(std::make_unique<ahead_job>());
             prepare(inputs, prepared++, *in_flight.back());
         }
-        finish(*in_flight.front(), obj);
+        finish(inputs.names[turn], *in_flight.front(), obj);
         in_flight.pop_front();
     }
 }

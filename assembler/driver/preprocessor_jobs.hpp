@@ -14,6 +14,7 @@
 
 namespace kestrel {
 
+struct assembler_context;
 struct input_files;
 struct object;
 
@@ -25,7 +26,12 @@ inline constexpr std::size_t max_preprocessor_jobs = 32;
 // max_preprocessor_jobs. 1 is the order of one job at a time.
 std::size_t preprocessor_job_count();
 
-// Assembles every input of `inputs` that can be opened into `obj`, in order.
+// Whether a pass over `inputs` inputs starts jobs ahead: with more than one job and more
+// than one input, unless --make-deps is given.
+bool preprocess_ahead(const assembler_context& ctx, std::size_t inputs, std::size_t jobs);
+
+// Assembles every input of `inputs` that can be opened into `obj`, in order, with up to
+// `jobs` preprocessor jobs in flight.
 void assemble_inputs(input_files& inputs, object& obj, std::size_t jobs);
 
 } // namespace kestrel

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <spawn.h>
 #include <string>
+#include <vector>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -61,7 +62,7 @@ void unblock_signals()
     sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-[[noreturn]] void become_preprocessor(int input_fd, int output_fd, int messages_fd, int report_fd)
+[[noreturn]] void become_preprocessor(char* const* argv, int input_fd, int output_fd, int messages_fd, int report_fd)
 {
     // A start that succeeds closes the report pipe, which the starter reads as success.
     fcntl(report_fd, F_SETFD, FD_CLOEXEC);
@@ -73,11 +74,7 @@ void unblock_signals()
         report_errno(report_fd);
         _exit(127);
     }
-    char program[] = "gcc";
-    char only_preprocess[] = "-E";
-    char from_stdin[] = "-";
-    char* argv[] = {program, only_preprocess, from_stdin, nullptr};
-    execvp(program, argv);
+    execvp(argv[0], argv);
     report_errno(report_fd);
     _exit(127);
 }
@@ -98,7 +95,7 @@ void unblock_signals()
 
 // The keeper: leads the new process group, starts the preprocessor in it and waits.
 // Signals are blocked on entry (the run's handlers must never run in this copy).
-[[noreturn]] void keep(pid_t parent, int input_fd, int output_fd, int messages_fd, int report_fd)
+[[noreturn]] void keep(pid_t parent, char* const* argv, int input_fd, int output_fd, int messages_fd, int report_fd)
 {
     // First of all the keeper says that it is one: a program that is not (the copy of this
     // program cannot be run, say, and something else answers) never says so.
@@ -114,7 +111,7 @@ void unblock_signals()
 
     const pid_t child = fork();
     if (child == 0)
-        become_preprocessor(input_fd, output_fd, messages_fd, report_fd);
+        become_preprocessor(argv, input_fd, output_fd, messages_fd, report_fd);
     if (child < 0) {
         report_errno(report_fd);
         _exit(127);
@@ -149,7 +146,8 @@ constexpr int KEEPER_REPORT_FD = 3;
 // a fork would share every page of the run with the keeper for as long as the
 // preprocessor runs, and each page the run then writes would be copied. -1 when that is
 // not possible here (no /proc, say); the caller then forks.
-pid_t spawn_keeper(pid_t parent, int input_fd, int output_fd, int messages_fd, int report_fd, const sigset_t& all)
+pid_t spawn_keeper(pid_t parent, char* const* program_argv, int input_fd, int output_fd, int messages_fd, int report_fd,
+                   const sigset_t& all)
 {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
@@ -175,9 +173,12 @@ pid_t spawn_keeper(pid_t parent, int input_fd, int output_fd, int messages_fd, i
     char program[] = "/proc/self/exe";
     char mark[] = KEEPER_MARK;
     std::string parent_text = std::to_string(parent);
-    char* argv[] = {program, mark, parent_text.data(), nullptr};
+    std::vector<char*> argv{program, mark, parent_text.data()};
+    for (char* const* word = program_argv; *word; ++word)
+        argv.push_back(*word);
+    argv.push_back(nullptr);
     pid_t keeper = -1;
-    const int rc = copied ? posix_spawn(&keeper, program, &actions, &attributes, argv, environ) : -1;
+    const int rc = copied ? posix_spawn(&keeper, program, &actions, &attributes, argv.data(), environ) : -1;
     for (const int copy : copies)
         if (copy >= 0)
             close(copy);
@@ -190,10 +191,10 @@ pid_t spawn_keeper(pid_t parent, int input_fd, int output_fd, int messages_fd, i
 
 bool run_keeper_if_asked(int argc, char** argv)
 {
-    if (argc != 3 || std::strcmp(argv[1], KEEPER_MARK) != 0)
+    if (argc < 4 || std::strcmp(argv[1], KEEPER_MARK) != 0)
         return false;
     const auto parent = static_cast<pid_t>(std::strtol(argv[2], nullptr, 10));
-    keep(parent, KEEPER_INPUT_FD, KEEPER_OUTPUT_FD, KEEPER_MESSAGES_FD, KEEPER_REPORT_FD);
+    keep(parent, argv + 3, KEEPER_INPUT_FD, KEEPER_OUTPUT_FD, KEEPER_MESSAGES_FD, KEEPER_REPORT_FD);
 }
 
 namespace {
@@ -209,7 +210,7 @@ bool read_fully(int fd, void* data, std::size_t size)
 
 // Starts a keeper, as a fresh copy of this program or as a fork of this process, with the
 // read end of its report pipe in `report_fd`; -1 with errno set when none could be started.
-pid_t launch_keeper(bool fresh, int input_fd, int output_fd, int messages_fd, int& report_fd)
+pid_t launch_keeper(bool fresh, char* const* argv, int input_fd, int output_fd, int messages_fd, int& report_fd)
 {
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0)
@@ -220,11 +221,11 @@ pid_t launch_keeper(bool fresh, int input_fd, int output_fd, int messages_fd, in
     const pid_t parent = getpid();
     pid_t keeper = -1;
     if (fresh) {
-        keeper = spawn_keeper(parent, input_fd, output_fd, messages_fd, report[1], all);
+        keeper = spawn_keeper(parent, argv, input_fd, output_fd, messages_fd, report[1], all);
     } else {
         keeper = fork();
         if (keeper == 0)
-            keep(parent, input_fd, output_fd, messages_fd, report[1]);
+            keep(parent, argv, input_fd, output_fd, messages_fd, report[1]);
     }
     const int error = errno;
     if (keeper > 0) {
@@ -256,16 +257,26 @@ void discard_keeper(pid_t keeper, int report_fd)
 
 } // namespace
 
-bool start_preprocessor(int input_fd, int output_fd, int messages_fd, preprocessor_process& process,
-                        bool wait_for_start)
+bool start_preprocessor(const std::vector<std::string>& arguments, int input_fd, int output_fd, int messages_fd,
+                        preprocessor_process& process, bool wait_for_start)
 {
+    if (arguments.empty()) {
+        errno = EINVAL;
+        return false;
+    }
+    // Made before the fork, so that the copies that start the program allocate nothing.
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
+    for (const std::string& word : arguments)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
     int report_fd = -1;
     pid_t keeper = -1;
     bool token_read = false;
     // A fresh copy takes longer to start than a fork; it pays where the start is not
     // waited for, since a fork shares every page of the run for as long as gcc runs.
     if (!wait_for_start && fresh_keepers >= 0) {
-        keeper = launch_keeper(true, input_fd, output_fd, messages_fd, report_fd);
+        keeper = launch_keeper(true, argv.data(), input_fd, output_fd, messages_fd, report_fd);
         if (keeper > 0 && fresh_keepers == 0) {
             char token = 0;
             token_read = read_fully(report_fd, &token, sizeof token) && token == KEEPER_TOKEN;
@@ -279,7 +290,7 @@ bool start_preprocessor(int input_fd, int output_fd, int messages_fd, preprocess
         }
     }
     if (keeper < 0)
-        keeper = launch_keeper(false, input_fd, output_fd, messages_fd, report_fd);
+        keeper = launch_keeper(false, argv.data(), input_fd, output_fd, messages_fd, report_fd);
     if (keeper < 0)
         return false;
     process.keeper = keeper;

@@ -2,11 +2,14 @@
 
 #include "assembler/context/assembler_context.hpp"
 #include "assembler/driver/command_line.hpp"
+#include "assembler/driver/dependency_file.hpp"
+#include "assembler/driver/feature_options.hpp"
 #include "assembler/driver/input_files.hpp"
 #include "assembler/driver/preprocess.hpp"
 #include "assembler/driver/preprocessor_jobs.hpp"
 #include "assembler/driver/preprocessor_process.hpp"
 #include "assembler/driver/program_texts.hpp"
+#include "assembler/driver/side_files.hpp"
 #include "assembler/formats/ips_writer.hpp"
 #include "assembler/formats/o65_writer.hpp"
 #include "assembler/formats/raw_writer.hpp"
@@ -26,6 +29,19 @@ namespace kestrel {
 namespace {
 
 constexpr int FAILURE_STATUS = -1;
+
+// Hands every input that can be opened to `process`, the run knowing its name (for the
+// preprocessor's arguments, the places in messages and the dependency list), and then
+// gathers the headers the preprocessor read for it.
+template <typename Process>
+void for_each_source(assembler_context& ctx, input_files& inputs, Process&& process)
+{
+    for_each_input(inputs, [&](const source_input& input) {
+        ctx.sources.input_name = input.name;
+        process(input);
+        collect_dependencies(ctx);
+    });
+}
 
 void write_object(const object& obj, std::FILE* out)
 {
@@ -61,8 +77,10 @@ int preprocess_inputs(assembler_context& ctx, command_line& cl)
 {
     std::FILE* destination = output_stream(cl.output);
     input_files inputs(ctx, cl.inputs);
-    for_each_input(inputs, [&](const source_input& input) { preprocess_source(ctx, input, destination); });
+    for_each_source(ctx, inputs, [&](const source_input& input) { preprocess_source(ctx, input, destination); });
+    const std::string output_name = cl.output.name;
     finish_output(cl.output, ctx.diag);
+    write_side_files(ctx, output_name, nullptr);
     return finished_status(ctx);
 }
 
@@ -73,7 +91,10 @@ bool assemble_passes(assembler_context& ctx, const command_line& cl, object& obj
     const std::size_t jobs = preprocessor_job_count();
     for (;;) {
         start_pass(obj);
-        assemble_inputs(inputs, obj, jobs);
+        if (preprocess_ahead(ctx, inputs.names.size(), jobs))
+            assemble_inputs(inputs, obj, jobs);
+        else
+            for_each_source(ctx, inputs, [&](const source_input& input) { assemble_source(input, obj); });
         finish_pass(obj);
         if (!needs_another_pass(obj))
             return true;
@@ -97,8 +118,13 @@ int run(int argc, char** argv)
     case parse_outcome::failed: discard_output(cl.output); return FAILURE_STATUS;
     case parse_outcome::failed_at_once: abandon_output(cl.output); return FAILURE_STATUS;
     }
+    if (!check_feature_outputs(ctx, cl.output)) {
+        discard_output(cl.output);
+        return FAILURE_STATUS;
+    }
     if (!output_usable(cl.output, ctx.diag))
         return FAILURE_STATUS;
+    start_features(ctx);
     if (ctx.settings.preprocess_only)
         return preprocess_inputs(ctx, cl);
 
@@ -111,7 +137,9 @@ int run(int argc, char** argv)
     write_object(obj, out);
     std::fflush(out); // on a terminal the output comes before the listing
     dump_symbols(obj);
+    const std::string output_name = cl.output.name;
     finish_output(cl.output, ctx.diag);
+    write_side_files(ctx, output_name, &obj);
     return finished_status(ctx);
 }
 
@@ -119,7 +147,7 @@ int run(int argc, char** argv)
 
 int run_kestrel(int argc, char** argv)
 {
-    if (argc == 3 && argv && argv[1] && argv[2])
+    if (argc >= 4 && argv && argv[1])
         run_keeper_if_asked(argc, argv);
     // Before anything is opened: a missing standard descriptor would be taken by the next file.
     guard_standard_descriptors();

@@ -8,6 +8,8 @@
 #include <boost/make_shared.hpp>
 
 #include <array>
+#include <cstdint>
+#include <unordered_map>
 #include <string_view>
 
 namespace kestrel {
@@ -53,11 +55,29 @@ constexpr std::array<binary_operator, 9> operator_table{{
 constexpr unsigned NEGATE_LEVEL = 7;
 constexpr unsigned COMPLEMENT_LEVEL = 8;
 
+// A level that failed at a position: where it left the cursor, and the deepest nesting
+// it was tried at without reaching the depth limit.
+struct known_failure {
+    std::size_t end = 0;
+    unsigned depth = 0;
+};
+
 struct parse_state {
     statement_cursor& cursor;
     generated_labels& anon;
     bool too_deep = false; // once set, every level fails
+    // Every enclosing level retries an operator whose right side failed, so without this
+    // record a line of nested failing sub-expressions would take exponential time. A
+    // level's outcome depends only on where it starts, its binding level and the
+    // excluded character (generated names it asks for exist after the first try), so a
+    // failure found once stands; only the depth limit could differ, hence the depth.
+    std::unordered_map<std::uint64_t, known_failure> failures;
 };
+
+std::uint64_t failure_key(std::size_t pos, unsigned level, char excluded)
+{
+    return (std::uint64_t{pos} << 16) | (std::uint64_t{level & 0xFF} << 8) | static_cast<unsigned char>(excluded);
+}
 
 // A parsed subtree and whether it is constant (known without asking the tree again).
 struct parsed {
@@ -223,13 +243,22 @@ parsed parse_level(parse_state& state, unsigned level, char excluded, unsigned d
     statement_cursor& cursor = state.cursor;
     skip_blanks(cursor);
     const std::size_t start = cursor.pos;
+    const std::uint64_t key = failure_key(start, level, excluded);
+    if (const auto known = state.failures.find(key); known != state.failures.end() && depth <= known->second.depth) {
+        cursor.pos = known->second.end;
+        return {};
+    }
     bool reference = false;
     parsed left = parse_primary(state, excluded, depth, reference);
     if (state.too_deep) {
         cursor.pos = start;
         return {};
     }
-    if (!left.node || reference)
+    if (!left.node) {
+        state.failures[key] = {cursor.pos, depth};
+        return left;
+    }
+    if (reference)
         return left;
     skip_blanks(cursor);
     parsed result = parse_operators(state, level, depth, std::move(left));
@@ -272,7 +301,7 @@ bool parse_single_token(statement_cursor& cursor, expr_ptr& tree)
 
 node_ptr parse_expression(statement_cursor& cursor, generated_labels& anon, unsigned level, char excluded)
 {
-    parse_state state{cursor, anon};
+    parse_state state{cursor, anon, false, {}};
     parsed result = parse_level(state, level, excluded, 1);
     if (state.too_deep)
         cursor.nesting_too_deep = true;

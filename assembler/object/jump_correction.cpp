@@ -1,6 +1,7 @@
 #include "assembler/object/jump_correction.hpp"
 
 #include "assembler/context/assembler_context.hpp"
+#include "assembler/object/source_location.hpp"
 
 namespace kestrel {
 
@@ -28,6 +29,7 @@ void finish_short(object& obj, segment& seg, const fixup& ref, std::uint32_t tar
     const bool can_mark = settings.fix_jumps && !ref.fixed_reach;
     const std::int32_t margin = can_mark && !settings.second_pass ? SHORT_MARGIN_FIRST_PASS : 0;
     if (offset < -128 + margin || offset > 127 - margin) {
+        const reference_place place(obj, seg, address);
         if (can_mark) {
             if (warning_enabled(settings, "jumps"))
                 report_warning(obj.ctx.diag, "Warning: Short jump out of range (%ld)\n", static_cast<long>(offset));
@@ -42,8 +44,10 @@ void finish_short(object& obj, segment& seg, const fixup& ref, std::uint32_t tar
 void finish_near(object& obj, segment& seg, const fixup& ref, std::uint32_t target)
 {
     const auto offset = static_cast<std::int32_t>(target - (ref.address + 2));
-    if (offset < -32768 || offset > 32767)
+    if (offset < -32768 || offset > 32767) {
+        const reference_place place(obj, seg, ref.address);
         report_error(obj.ctx.diag, "Error: Near jump out of range (%ld)\n", static_cast<long>(offset));
+    }
     store_low_bytes(seg, ref.address, static_cast<std::uint32_t>(offset), 2);
 }
 

@@ -42,6 +42,7 @@ void discard_key(object& obj, scope_key key)
             if (!label.used && warn)
                 unused.push_back(id);
             label.defined = false;
+            --obj.symbols.defined_count;
             label.used = true; // no mark of it stays behind
             note_label_undefined(obj.references, id);
         }
@@ -103,6 +104,7 @@ void define_label(object& obj, std::string_view name, std::uint32_t value)
     }
     std::vector<symbol_id>& names = segment_of(obj, id).label_table[key];
     label.defined = true;
+    ++obj.symbols.defined_count;
     label.used = false;
     label.segment = id;
     label.key = key;
@@ -134,6 +136,7 @@ void forget_label(object& obj, std::string_view name)
     symbol& label = obj.symbols[id];
     unlist_label(obj, label);
     label.defined = false;
+    --obj.symbols.defined_count;
     note_label_undefined(obj.references, id);
 }
 

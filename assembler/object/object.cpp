@@ -73,6 +73,8 @@ std::uint32_t current_position(const object& obj)
 void set_position(object& obj, std::uint32_t value)
 {
     current_segment(obj).position = value;
+    ++obj.position_moves;
+    obj.moved_to = value;
 }
 
 void emit_byte(object& obj, std::uint8_t value)

@@ -97,6 +97,10 @@ struct object {
     segment_id current_segment = segment_id::text;
     link_kind link = link_kind::none;
     std::uint32_t link_value = 0;
+    // Every "*=" counts here and leaves its value, so that a listing can tell the bytes a
+    // statement emitted from a jump of the position.
+    std::uint32_t position_moves = 0;
+    std::uint32_t moved_to = 0;
 
     symbol_table symbols;       // every name of the pass, with its label
     reference_index references; // pending references by level and by name

@@ -2,6 +2,7 @@
 
 #include "assembler/object/jump_correction.hpp"
 #include "assembler/object/labels.hpp"
+#include "assembler/object/source_location.hpp"
 
 #include <algorithm>
 
@@ -45,6 +46,7 @@ void classify_externals(object& obj, segment& seg)
 {
     for (const external& ref : seg.externals) {
         if (is_relative(ref.type)) {
+            const reference_place place(obj, seg, ref.address);
             report_unresolved_relative(obj, ref);
             continue;
         }

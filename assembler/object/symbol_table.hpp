@@ -46,6 +46,8 @@ public:
     const std::string& name(symbol_id id) const { return symbols_[id].name; }
     std::size_t size() const { return symbols_.size(); }
 
+    std::size_t defined_count = 0; // entries that are `defined`, kept by the label operations
+
 private:
     std::size_t probe_start(std::size_t hash) const { return hash & (slots_.size() - 1); }
     void grow();

@@ -14,6 +14,7 @@
 #include "assembler/statements/mode_matching.hpp"
 #include "assembler/statements/opcode_table.hpp"
 #include "assembler/statements/statement_words.hpp"
+#include "assembler/statements/width_tracking.hpp"
 
 #include <algorithm>
 #include <array>
@@ -127,12 +128,15 @@ void assemble_row(statement_cursor& cursor, object& obj, const opcode_row& row, 
             return column_shape(mode_table[matches[i].column], matches[i].match, widths);
         });
         column_match& m = matches[best];
+        const bool width_change = obj.ctx.settings.features.track_widths && changes_widths(m.opcode, m.op1);
         if (!has_jump_mark(obj)) {
             emit_opcode(obj, m.opcode, mode_table[m.column], m.op1, m.op2, widths);
-            return;
+        } else {
+            candidate chosen = opcode_candidate(m.opcode, mode_table[m.column], m.op1, m.op2, m.match, widths);
+            emit_chosen(obj, chosen);
         }
-        candidate chosen = opcode_candidate(m.opcode, mode_table[m.column], m.op1, m.op2, m.match, widths);
-        emit_chosen(obj, chosen);
+        if (width_change)
+            follow_width_change(obj, m.opcode);
         return;
     }
     if (!matched) {

@@ -213,6 +213,8 @@ void apply_directive(case_plan& plan, const directive& d, const std::string& lin
         plan.out_empty = true;
     } else if (k == "file" && !d.qualifier.empty()) {
         plan.files[d.qualifier] += unescape(substitute(d.value, paths)) + "\n";
+    } else if (k == "text" && !d.qualifier.empty()) {
+        plan.text_files[d.qualifier].push_back(unescape(substitute(d.value, paths)));
     } else if (k == "file-hex" && !d.qualifier.empty()) {
         add_hex(plan.files[d.qualifier], d.value, plan, line);
     } else {

@@ -41,7 +41,8 @@ struct case_plan {
     std::vector<byte_check> out_at;
     bool out_absent = false;
     bool out_empty = false;
-    std::map<std::string, std::string> files; // auxiliary files to create in the run directory
+    std::map<std::string, std::string> files; // auxiliary files to create in the run directory ("sub/x.h" too)
+    std::map<std::string, std::vector<std::string>> text_files; // other text outputs, line by line
     std::vector<std::string> executables;     // files among them made executable (a fake program)
     std::map<std::string, std::string> symlinks; // link name -> target, in the run directory
     std::map<std::string, std::string> fifos;    // FIFO name -> the text a writer feeds it

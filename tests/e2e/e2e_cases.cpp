@@ -50,6 +50,8 @@ std::string read_file(const fs::path& path)
 
 void write_file(const fs::path& path, const std::string& bytes)
 {
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
     std::ofstream out(path, std::ios::binary);
     out << bytes;
 }
@@ -242,6 +244,15 @@ TEST_P(e2e, run)
         check_stream("standard output", plan.stdout_lines, plan.stdout_any, out);
     }
     check_output_file(plan, run_dir / plan.out_file);
+    for (const auto& [name, lines] : plan.text_files) {
+        const fs::path path = run_dir / name;
+        std::error_code ec;
+        if (!fs::exists(path, ec)) {
+            ADD_FAILURE() << name << " was not written";
+            continue;
+        }
+        expect_same(name, diff_lines(lines, read_file(path)));
+    }
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(e2e);

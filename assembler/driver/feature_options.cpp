@@ -1,0 +1,134 @@
+#include "assembler/driver/feature_options.hpp"
+
+#include "assembler/context/assembler_context.hpp"
+#include "common/command_line_inputs.hpp"
+#include "common/output_file.hpp"
+
+#include <array>
+#include <string_view>
+#include <sys/stat.h>
+
+namespace kestrel {
+
+namespace {
+
+bool is_name_start(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+bool is_name_char(char c)
+{
+    return is_name_start(c) || (c >= '0' && c <= '9');
+}
+
+// NAME, NAME=VALUE or NAME(PARAMETERS)=VALUE, the forms gcc's -D takes; the name must be
+// an identifier, so the argument can never read as an option of the preprocessor.
+bool is_macro_definition(std::string_view text)
+{
+    if (text.empty() || !is_name_start(text[0]))
+        return false;
+    std::size_t i = 1;
+    while (i < text.size() && is_name_char(text[i]))
+        ++i;
+    return i == text.size() || text[i] == '=' || text[i] == '(';
+}
+
+bool same_file(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A side file named by one of the options; refused when it would overwrite an input.
+bool set_side_file(assembler_context& ctx, std::string& setting, const char* name,
+                   const std::vector<std::string>& inputs)
+{
+    if (*name == '\0') {
+        report_error(ctx.diag, "Error: Empty file name for a side file\n");
+        return false;
+    }
+    if (is_one_of_the_inputs(name, inputs)) {
+        report_error(ctx.diag, "Error: Output file '%s' is also an input file\n", name);
+        return false;
+    }
+    setting = name;
+    return true;
+}
+
+// Two names for one file: the same text, or two paths of one existing file.
+bool names_one_file(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return true;
+    struct stat first;
+    struct stat second;
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && same_file(first, second);
+}
+
+} // namespace
+
+bool is_feature_option(int code)
+{
+    return code == DEFINE_OPTION || (code >= LOCATIONS_OPTION && code <= DEBUG_SYMBOLS_OPTION);
+}
+
+bool apply_feature_option(assembler_context& ctx, int code, const char* argument,
+                          const std::vector<std::string>& inputs)
+{
+    feature_settings& features = ctx.settings.features;
+    switch (code) {
+    case LOCATIONS_OPTION: features.locations = true; return true;
+    case TRACK_WIDTHS_OPTION: features.track_widths = true; return true;
+    case INCLUDE_DIR_OPTION:
+        if (*argument == '\0') {
+            report_error(ctx.diag, "Error: Empty directory name for --include-dir\n");
+            return false;
+        }
+        features.include_dirs.emplace_back(argument);
+        return true;
+    case DEFINE_OPTION:
+        if (!is_macro_definition(argument)) {
+            report_error(ctx.diag, "Error: Invalid macro definition -D%s (NAME or NAME=VALUE)\n", argument);
+            return false;
+        }
+        features.defines.emplace_back(argument);
+        return true;
+    case MAKE_DEPS_OPTION: return set_side_file(ctx, features.make_deps_name, argument, inputs);
+    case LISTING_OPTION: return set_side_file(ctx, features.listing_name, argument, inputs);
+    case DEBUG_SYMBOLS_OPTION: return set_side_file(ctx, features.debug_symbols_name, argument, inputs);
+    default: return true;
+    }
+}
+
+bool check_feature_outputs(assembler_context& ctx, const output_file& output)
+{
+    const feature_settings& features = ctx.settings.features;
+    const std::array<const std::string*, 3> side_files{&features.make_deps_name, &features.listing_name,
+                                                       &features.debug_symbols_name};
+    for (std::size_t i = 0; i < side_files.size(); ++i) {
+        const std::string& name = *side_files[i];
+        if (name.empty())
+            continue;
+        // "-" is standard output, as it is for -o.
+        bool twice = output.name.empty() ? name == "-" : names_one_file(name, output.name);
+        for (std::size_t j = i + 1; j < side_files.size(); ++j)
+            twice = twice || (!side_files[j]->empty() && names_one_file(name, *side_files[j]));
+        if (twice) {
+            report_error(ctx.diag, "Error: Output file '%s' is named twice\n", name.c_str());
+            return false;
+        }
+    }
+    if (!features.make_deps_name.empty() && output.name.empty()) {
+        report_error(ctx.diag, "Error: --make-deps needs an output file (-o <file>) to name as its target\n");
+        return false;
+    }
+    if (!features.debug_symbols_name.empty() && !ctx.settings.preprocess_only &&
+        ctx.settings.format == output_format::o65) {
+        report_error(ctx.diag, "Error: --debug-symbols needs an absolute output (-f raw or -f ips); "
+                               "for O65 objects, kestrel-link --debug-symbols writes the linked addresses\n");
+        return false;
+    }
+    return true;
+}
+
+} // namespace kestrel

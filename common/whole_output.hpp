@@ -1,0 +1,23 @@
+// Outputs written in one piece: a text or a block of bytes that is complete before it is
+// written, through output_file, so it reaches its place only when complete.
+#pragma once
+
+#include "common/diagnostics.hpp"
+#include "common/output_file.hpp"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kestrel {
+
+// Writes `size` bytes as the whole of `out` and finishes it; false (reported) when the
+// output is not usable or a write or the close failed.
+bool write_whole_output(output_file& out, const void* bytes, std::size_t size, diagnostics& diag);
+
+// A further file of a run (a map, a listing, a symbol file): opened under `name`, written
+// whole and finished; "-" is standard output. False (reported) on any failure; a file
+// this run created is then removed, any other is left as it was.
+bool write_named_output(const std::string& name, std::string_view text, diagnostics& diag);
+
+} // namespace kestrel

@@ -1,0 +1,7 @@
+; The new options refuse what would do harm, before anything is assembled: a side file
+; that is an input, -D with something other than a macro name first. Each ends the run
+; with status 255 and removes the output that -o had opened.
+;! args: -o {out} --listing {src} {src}
+;! exit: 255
+;! stderr: Error: Output file '{src}' is also an input file
+;! out: absent
