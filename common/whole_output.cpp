@@ -18,4 +18,16 @@ bool write_named_output(const std::string& name, std::string_view text, diagnost
     return write_whole_output(out, text.data(), text.size(), diag);
 }
 
+bool print_to_standard_output(output_file& chosen, void (*print)(std::FILE*, const char*), const char* program_name,
+                              diagnostics& diag)
+{
+    abandon_output(chosen);
+    output_file standard;
+    if (!output_usable(standard, diag))
+        return false;
+    print(output_stream(standard), program_name);
+    finish_output(standard, diag);
+    return true;
+}
+
 } // namespace kestrel

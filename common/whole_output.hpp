@@ -6,6 +6,7 @@
 #include "common/output_file.hpp"
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,11 @@ bool write_whole_output(output_file& out, const void* bytes, std::size_t size, d
 // whole and finished; "-" is standard output. False (reported) on any failure; a file
 // this run created is then removed, any other is left as it was.
 bool write_named_output(const std::string& name, std::string_view text, diagnostics& diag);
+
+// A help or version text: it goes to standard output whatever -o chose, and a file an
+// earlier -o opened stays as it was created. False (reported) when standard output was
+// closed at start; a failed write is reported and counted as an error.
+bool print_to_standard_output(output_file& chosen, void (*print)(std::FILE*, const char*), const char* program_name,
+                              diagnostics& diag);
 
 } // namespace kestrel

@@ -54,19 +54,11 @@ void read_input(o65_linker& linker, const std::string& name)
     add_module(linker, obj, name, request.kind, request.value);
 }
 
-// The help or version text goes to standard output, whatever -o chose; an output file
-// opened before stays as it was created.
 int print_text(diagnostics& diag, link_command_line& cl, link_parse_outcome outcome, const char* program_name)
 {
-    abandon_output(cl.output);
-    output_file standard;
-    if (!output_usable(standard, diag))
+    if (!print_to_standard_output(cl.output, outcome == link_parse_outcome::help ? print_link_help : print_link_version,
+                                  program_name, diag))
         return status_failed;
-    if (outcome == link_parse_outcome::help)
-        print_link_help(output_stream(standard), program_name);
-    else
-        print_link_version(output_stream(standard), program_name);
-    finish_output(standard, diag);
     return diag.error_count > 0 ? 1 : 0;
 }
 

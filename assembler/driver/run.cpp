@@ -19,6 +19,7 @@
 #include "common/out_of_memory.hpp"
 #include "common/run_cleanup.hpp"
 #include "common/standard_descriptors.hpp"
+#include "common/whole_output.hpp"
 
 #include <cstdio>
 #include <string>
@@ -57,19 +58,12 @@ int finished_status(const assembler_context& ctx)
     return ctx.diag.error_count > 0 ? 1 : 0;
 }
 
-// The help or version text goes to standard output, whatever -o chose; an output file
-// opened before stays as it was created.
+// The help or version text, on standard output whatever -o chose.
 int print_text(assembler_context& ctx, command_line& cl, parse_outcome outcome, const char* program_name)
 {
-    abandon_output(cl.output);
-    output_file standard;
-    if (!output_usable(standard, ctx.diag))
+    if (!print_to_standard_output(cl.output, outcome == parse_outcome::help ? print_help : print_version,
+                                  program_name, ctx.diag))
         return FAILURE_STATUS;
-    if (outcome == parse_outcome::help)
-        print_help(output_stream(standard), program_name);
-    else
-        print_version(output_stream(standard), program_name);
-    finish_output(standard, ctx.diag);
     return finished_status(ctx);
 }
 
