@@ -183,8 +183,12 @@ int end_round_trip(round_trip& trip)
 
 void check_preprocessor_status(assembler_context& ctx, int status)
 {
-    if (WIFSIGNALED(status))
-        report_error(ctx.diag, "Error: The preprocessor was ended by signal %d\n", WTERMSIG(status));
+    if (WIFSIGNALED(status)) {
+        // Among many inputs the line has to say whose preprocessor it was.
+        const std::string& name = ctx.sources.input_name;
+        report_error(ctx.diag, "Error: The preprocessor was ended by signal %d while preprocessing %s\n",
+                     WTERMSIG(status), name.empty() || name == "-" ? "<stdin>" : name.c_str());
+    }
     else if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
         report_text(ctx.diag, severity::error, "");
 }
