@@ -18,6 +18,15 @@ bool write_named_output(const std::string& name, std::string_view text, diagnost
     return write_whole_output(out, text.data(), text.size(), diag);
 }
 
+bool write_named_output(const std::string& name, const std::function<void(std::FILE*)>& write, diagnostics& diag)
+{
+    output_file out;
+    if (!open_output(out, name.c_str(), diag) || !output_usable(out, diag))
+        return false;
+    write(output_stream(out));
+    return finish_output(out, diag);
+}
+
 bool print_to_standard_output(output_file& chosen, void (*print)(std::FILE*, const char*), const char* program_name,
                               diagnostics& diag)
 {
