@@ -237,6 +237,19 @@ void check_preprocessor_status(assembler_context& ctx, int status)
 
 namespace {
 
+// Copies every block `reader` has to `destination`; false (reported) when it could not
+// take them all.
+bool copy_blocks(assembler_context& ctx, piece_reader& reader, std::FILE* destination)
+{
+    char* block = nullptr;
+    bool written = true;
+    while (const std::size_t length = next_block(reader, block))
+        written = written && std::fwrite(block, 1, length, destination) == length;
+    if (!written)
+        report_system_error(ctx.diag, severity::error, WRITE_FAILED);
+    return written;
+}
+
 // Copies everything `held` holds to `destination`; false (reported) when it could not.
 bool copy_held(assembler_context& ctx, held_messages& held, std::FILE* destination)
 {
@@ -249,13 +262,8 @@ bool copy_held(assembler_context& ctx, held_messages& held, std::FILE* destinati
         return false;
     }
     piece_reader reader = make_piece_reader(text);
-    char* block = nullptr;
-    bool written = true;
-    while (const std::size_t length = next_block(reader, block))
-        written = written && std::fwrite(block, 1, length, destination) == length;
+    const bool written = copy_blocks(ctx, reader, destination);
     std::fclose(text);
-    if (!written)
-        report_system_error(ctx.diag, severity::error, WRITE_FAILED);
     return written;
 }
 
@@ -266,13 +274,7 @@ bool collect_output(assembler_context& ctx, round_trip& trip, std::FILE* preproc
     if (!copy_held(ctx, trip.early, preprocessed))
         return false;
     piece_reader reader = text_reader(trip);
-    char* block = nullptr;
-    bool written = true;
-    while (const std::size_t length = next_block(reader, block))
-        written = written && std::fwrite(block, 1, length, preprocessed) == length;
-    if (!written)
-        report_system_error(ctx.diag, severity::error, WRITE_FAILED);
-    return written;
+    return copy_blocks(ctx, reader, preprocessed);
 }
 
 // The inbound transform works byte by byte, so the text is copied block by block.
