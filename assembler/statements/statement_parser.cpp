@@ -111,13 +111,14 @@ void assemble_row(statement_cursor& cursor, object& obj, const opcode_row& row, 
         cursor.pos = operands;
         if (slot.match == match_result::none)
             continue;
-        matched = true;
         if (opcode_byte(code, slot.opcode)) {
             slot.column = column;
             matches.keep();
+            matched = true;
         } else {
+            // A code with no action counts as no match, so it is reported, never ignored.
             directive_call call{obj, column, slot.op1, slot.match, candidates};
-            perform_directive(code, call);
+            matched = perform_directive(code, call) || matched;
         }
     }
     if (refused_for_depth(cursor, operands, obj))
