@@ -157,7 +157,7 @@ bool assign(statement_cursor& cursor, object& obj, std::string_view word)
     skip_blanks(cursor);
     const std::size_t start = cursor.pos;
     operand value;
-    if (!parse_operand(cursor, value, obj.ctx.anon)) {
+    if (!parse_operand(cursor, value, obj.ctx.anon, is_reserved_word)) {
         if (!refused_for_depth(cursor, start, obj)) {
             const std::string_view rest = remaining(cursor);
             report_error(obj.ctx.diag, "Expected expression: %.*s\n", static_cast<int>(rest.size()), rest.data());
