@@ -228,6 +228,7 @@ TEST_P(e2e, run)
     if (plan.killed_by) {
         EXPECT_FALSE(result.exited) << "the program should have been ended by signal " << plan.killed_by;
         EXPECT_EQ(result.status, plan.killed_by) << "signal that ended the program";
+        check_output_file(plan, run_dir / plan.out_file); // what a killed run leaves behind
         return;
     }
     ASSERT_TRUE(result.exited) << "the program was killed by signal " << result.status << "\nstderr:\n" << err;
