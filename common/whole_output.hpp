@@ -22,8 +22,8 @@ bool write_whole_output(output_file& out, const void* bytes, std::size_t size, d
 bool write_named_output(const std::string& name, std::string_view text, diagnostics& diag);
 
 // A help or version text: it goes to standard output whatever -o chose, and a file an
-// earlier -o named is left as it was (a new name is not created). False (reported) when standard output was
-// closed at start; a failed write is reported and counted as an error.
+// earlier -o named is left as it was (a new name is not created). False (reported) when
+// standard output was closed at start; a failed write is reported and counted as an error.
 bool print_to_standard_output(output_file& chosen, void (*print)(std::FILE*, const char*), const char* program_name,
                               diagnostics& diag);
 
