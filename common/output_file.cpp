@@ -1,5 +1,6 @@
 #include "common/output_file.hpp"
 
+#include "common/path_names.hpp"
 #include "common/run_cleanup.hpp"
 #include "common/standard_descriptors.hpp"
 #include "common/temporary_file.hpp"
@@ -95,43 +96,6 @@ void report_failure(diagnostics& diag, const std::string& subject, int error)
 {
     errno = error;
     report_system_error(diag, severity::error, subject.c_str());
-}
-
-std::string directory_of(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string base_of(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-constexpr int MAX_LINK_STEPS = 40; // as many links as the system follows in one path
-
-// The file a name stands for: the target of a symbolic link (followed to its end even
-// when that end does not exist yet), otherwise the name itself.
-std::string resolved_path(const char* name)
-{
-    std::string path = name;
-    for (int step = 0; step < MAX_LINK_STEPS; ++step) {
-        struct stat info;
-        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return path;
-        char resolved[PATH_MAX];
-        if (realpath(path.c_str(), resolved))
-            return resolved;
-        const ssize_t length = readlink(path.c_str(), resolved, sizeof resolved - 1);
-        if (length <= 0)
-            return path;
-        const std::string target(resolved, static_cast<std::size_t>(length));
-        path = target[0] == '/' || path.find('/') == std::string::npos ? target : directory_of(path) + "/" + target;
-    }
-    return path;
 }
 
 std::string hidden_pattern(const std::string& final_path)
