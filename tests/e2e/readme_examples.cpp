@@ -3,6 +3,7 @@
 // never takes the object of a failed run for an up-to-date one.
 #include "compare.hpp"
 #include "process.hpp"
+#include "scratch_files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,19 +18,6 @@ namespace fs = std::filesystem;
 
 namespace kestrel::e2e {
 namespace {
-
-std::string read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_file(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // The lines of the README from the heading `title` up to the next heading of its level.
 std::vector<std::string> readme_section(const std::string& title)
@@ -99,24 +87,6 @@ std::string stated_bytes(const std::string& block)
     return bytes;
 }
 
-// A directory for one test, removed with everything in it at the end.
-struct scratch_dir {
-    fs::path root;
-    scratch_dir()
-    {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/kestrel-readme-XXXXXX";
-        if (mkdtemp(pattern.data()))
-            root = pattern;
-    }
-    ~scratch_dir()
-    {
-        std::error_code ec;
-        if (!root.empty())
-            fs::remove_all(root, ec);
-    }
-};
-
 run_result run_in(const fs::path& dir, const std::string& executable, const std::vector<std::string>& argv)
 {
     run_request request;
@@ -149,7 +119,7 @@ TEST(readme, source_language_examples_assemble_to_their_bytes)
 {
     const std::vector<code_block> blocks = code_blocks(readme_section("Source language"));
     ASSERT_FALSE(blocks.empty()) << "no code blocks found in the README's source-language section";
-    scratch_dir scratch;
+    scratch_dir scratch("kestrel-readme");
     ASSERT_FALSE(scratch.root.empty());
     for (const code_block& block : blocks) {
         write_file(scratch.root / "example.s", block.text);
@@ -186,7 +156,7 @@ TEST(readme, makefile_builds_and_keeps_no_broken_object)
         GTEST_SKIP() << "make is not installed";
     const std::vector<code_block> blocks = code_blocks(readme_section("Using kestrel with make"));
     ASSERT_FALSE(blocks.empty() || blocks.front().info != "make") << "no Makefile in the README";
-    scratch_dir scratch;
+    scratch_dir scratch("kestrel-readme");
     ASSERT_FALSE(scratch.root.empty());
     const fs::path build = scratch.root / "game";
     const fs::path examples = fs::path(KESTREL_EXAMPLES_DIR) / "linked";
