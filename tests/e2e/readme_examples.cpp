@@ -76,12 +76,10 @@ std::string stated_bytes(const std::string& block)
             continue;
         std::istringstream words(line.substr(semicolon + 1));
         std::string pairs;
-        bool all_pairs = true;
-        for (std::string word; words >> word;) {
-            all_pairs = all_pairs && is_hex_pair(word);
-            pairs += static_cast<char>(std::stoi(all_pairs ? word : "0", nullptr, 16));
-        }
-        if (all_pairs)
+        std::string word;
+        while (words >> word && is_hex_pair(word))
+            pairs += static_cast<char>(std::stoi(word, nullptr, 16));
+        if (!words) // every word was a pair
             bytes += pairs;
     }
     return bytes;
