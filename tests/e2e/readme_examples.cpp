@@ -145,8 +145,8 @@ void age_files(const fs::path& dir)
 }
 
 // The README's Makefile on the example program with its header in include/: it builds,
-// and after an assembly error the broken object is gone, so the next make fails again
-// instead of linking it.
+// writing the dependency file the README shows, and after an assembly error the broken
+// object is gone, so the next make fails again instead of linking it.
 TEST(readme, makefile_builds_and_keeps_no_broken_object)
 {
     const std::string make = on_path("make");
@@ -170,6 +170,10 @@ TEST(readme, makefile_builds_and_keeps_no_broken_object)
     ASSERT_TRUE(result.started) << result.error;
     ASSERT_TRUE(result.exited && result.status == 0) << read_file(build / "stderr");
     ASSERT_TRUE(fs::exists(build / "game.ips"));
+    if (blocks.size() > 1) { // the dependency file the README shows
+        const std::string difference = diff_bytes(blocks[1].text, read_file(build / "main.d"));
+        EXPECT_TRUE(difference.empty()) << "main.d: " << difference;
+    }
 
     age_files(build);
     std::ofstream(build / "text.s", std::ios::app) << "        lda (\n";
