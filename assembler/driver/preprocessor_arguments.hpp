@@ -2,8 +2,6 @@
 // Every argument is one argv entry of the spawned program; nothing passes a shell.
 #pragma once
 
-#include "common/path_names.hpp"
-
 #include <string>
 #include <string_view>
 #include <vector>
