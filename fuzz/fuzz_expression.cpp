@@ -1,6 +1,7 @@
 // The expression parser on one operand, then the printed form and the simplified
 // constant value of what it read.
 #include "assembler/context/generated_names.hpp"
+#include "assembler/context/node_pool.hpp"
 #include "assembler/expr/parser.hpp"
 #include "assembler/statements/opcode_table.hpp"
 
@@ -10,6 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace kestrel;
+    node_pool nodes; // every input starts with fresh free lists, as a run does
     generated_labels anon;
     statement_cursor cursor = make_cursor(std::string_view(reinterpret_cast<const char*>(data), size));
     operand op;
