@@ -8,6 +8,7 @@
 #include "assembler/driver/preprocessor_arguments.hpp"
 #include "assembler/driver/preprocessor_process.hpp"
 #include "assembler/driver/source_transforms.hpp"
+#include "assembler/object/labels.hpp"
 #include "assembler/object/object.hpp"
 #include "common/temporary_file.hpp"
 
@@ -311,6 +312,8 @@ int assemble_text(round_trip& trip, object& obj)
 {
     piece_reader reader = text_reader(trip);
     if (trip.early.memory.empty() && !trip.early.spill) {
+        // While the preprocessor is behind, the labels so far are put in name order.
+        reader.idle = [&obj] { return sort_labels_ahead(obj); };
         read_preprocessed_pieces(reader, obj);
         return reader.error;
     }
