@@ -1,6 +1,9 @@
 // Cutting a line into statements at ":", carriage return and line feed, except inside
-// double-quoted strings (where a backslash escapes the next character).
+// double-quoted strings (where a backslash escapes the next character) and character
+// constants.
 #pragma once
+
+#include "assembler/expr/character_constant.hpp"
 
 #include <array>
 #include <cstddef>
@@ -15,7 +18,7 @@ inline bool is_separator(char c)
 
 namespace splitter_detail {
 
-// Characters that matter to the scan: bit 1 outside strings (separators and the quote),
+// Characters that matter to the scan: bit 1 outside strings (separators and quotes),
 // bit 2 inside a string (the quote and the backslash).
 constexpr std::array<unsigned char, 256> make_stops()
 {
@@ -23,6 +26,7 @@ constexpr std::array<unsigned char, 256> make_stops()
     stops[':'] = stops['\r'] = stops['\n'] = 1;
     stops['"'] = 1 | 2;
     stops['\\'] = 2;
+    stops['\''] = 1;
     return stops;
 }
 
@@ -43,9 +47,12 @@ void for_each_statement(std::string_view line, Handler&& handle)
             const char c = line[i];
             if (!(splitter_detail::stops[static_cast<unsigned char>(c)] & state))
                 continue;
-            if (c == '"')
+            if (c == '"') {
                 state ^= 1 | 2;
-            else if (c == '\\') {
+            } else if (c == '\'') {
+                if (const std::size_t constant = character_constant_length(line.substr(i)))
+                    i += constant - 1; // a ':' or '"' in it is itself
+            } else if (c == '\\') {
                 if (i + 1 < length)
                     ++i;
             } else {

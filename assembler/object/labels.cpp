@@ -119,6 +119,19 @@ void define_label_here(object& obj, std::string_view name)
     define_label(obj, name, current_position(obj));
 }
 
+void define_position_label(object& obj)
+{
+    generated_labels& anon = obj.ctx.anon;
+    if (anon.position_name.empty() || anon.position_defined)
+        return;
+    anon.position_defined = true;
+    define_label_here(obj, anon.position_name);
+    // A generated name is never worth an unused-label warning.
+    const symbol_id id = obj.symbols.find(anon.position_name);
+    if (id != NO_SYMBOL)
+        obj.symbols[id].used = true;
+}
+
 label_lookup find_label(const object& obj, std::string_view name)
 {
     const symbol_id id = obj.symbols.find(name);

@@ -12,6 +12,10 @@ void open_scope(object& obj);
 void close_scope(object& obj);
 void define_label(object& obj, std::string_view name, std::uint32_t value);
 void define_label_here(object& obj, std::string_view name);
+// Defines the name that "*" stands for in the current statement, at the current
+// position, when the statement has read a "*" and it is not defined yet. Called before
+// a statement emits or evaluates anything, so the position is the statement's own.
+void define_position_label(object& obj);
 
 struct label_lookup {
     bool found = false;

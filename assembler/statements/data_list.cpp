@@ -2,6 +2,7 @@
 
 #include "assembler/context/assembler_context.hpp"
 #include "assembler/expr/parser.hpp"
+#include "assembler/object/labels.hpp"
 #include "assembler/object/object.hpp"
 #include "assembler/object/references.hpp"
 #include "assembler/statements/candidates.hpp"
@@ -91,6 +92,7 @@ candidate candidate_of(const data_pieces& list)
 // that the mark is refused with its listing; elsewhere the items go out one by one.
 void emit_list(object& obj, const data_pieces& list)
 {
+    define_position_label(obj);
     if (list.empty())
         return; // an empty candidate emits nothing
     if (has_jump_mark(obj)) {

@@ -1,6 +1,7 @@
 #include "assembler/statements/candidates.hpp"
 
 #include "assembler/context/assembler_context.hpp"
+#include "assembler/object/labels.hpp"
 #include "assembler/object/object.hpp"
 #include "assembler/object/references.hpp"
 
@@ -135,6 +136,7 @@ void emit_item(object& obj, const encoding_item& item)
 
 void emit_candidate(object& obj, const candidate& chosen)
 {
+    define_position_label(obj);
     for (const encoding_item& item : chosen.items)
         emit_item(obj, item);
 }
@@ -147,6 +149,7 @@ void emit_operand(object& obj, unsigned size, const operand& value)
 void emit_opcode(object& obj, std::uint8_t opcode, const addressing_mode& mode, const operand& op1, const operand& op2,
                  const width_flags& widths)
 {
+    define_position_label(obj);
     emit_byte(obj, opcode); // the item of a constant byte: '<' keeps the low byte
     if (const unsigned size = param_size(mode.slot1, widths)) {
         const char prefix = mode.slot1 == param_kind::rel8    ? REF_SHORT_RELATIVE

@@ -166,9 +166,10 @@ bool assign(statement_cursor& cursor, object& obj, std::string_view word)
     if (refused_for_depth(cursor, start, obj))
         return false;
     const auto v = static_cast<std::uint32_t>(evaluate_operand(value, obj));
-    if (word == "*")
+    if (word == "*") {
         set_position(obj, v);
-    else
+        forget_position_name(obj.ctx.anon); // a later "*" of the statement is the new position
+    } else
         define_label(obj, word, v);
     return true;
 }
@@ -177,6 +178,7 @@ bool assign(statement_cursor& cursor, object& obj, std::string_view word)
 
 void assemble_statement(statement_cursor& cursor, object& obj)
 {
+    forget_position_name(obj.ctx.anon);
     for (;;) {
         skip_blanks(cursor);
         if (is_statement_separator(peek(cursor)) && !at_end(cursor)) {
