@@ -125,6 +125,10 @@ void emit_value(object& obj, unsigned size, char prefix, const expression* tree,
         const std::int32_t shifted = value >> (layout->shift + 8 * i);
         emit_byte(obj, layout->zero ? 0 : static_cast<std::uint8_t>(shifted & 0xFF));
     }
+    // One byte of the value in a 16-bit immediate ("lda #<x" with a 16-bit accumulator):
+    // the byte, then 0.
+    for (unsigned i = layout->count; i < size; ++i)
+        emit_byte(obj, 0);
 }
 
 void emit_item(object& obj, const encoding_item& item)
