@@ -1,4 +1,5 @@
-// The shape of a character constant: 'c' or '\c' (a backslash and one character).
+// The shape of a character constant: 'c' or '\c' (a backslash and one character),
+// and the escapes it shares with quoted strings.
 // The preprocessing transform, the statement splitter and the token reader all pass
 // over one as a unit, so that a ';', ':' or '"' in it means itself.
 #pragma once
@@ -7,6 +8,17 @@
 #include <string_view>
 
 namespace kestrel {
+
+// What a backslash and `c` stand for in a character constant or a quoted string: "n"
+// the line feed, "r" the carriage return, anything else `c` itself.
+inline char escaped_character(char c)
+{
+    switch (c) {
+    case 'n': return '\n';
+    case 'r': return '\r';
+    default: return c;
+    }
+}
 
 // The length (3 or 4) of the character constant that `text` begins with, or 0.
 inline std::size_t character_constant_length(std::string_view text)

@@ -43,17 +43,6 @@ bool is_binary_digit(char c)
     return c == '0' || c == '1';
 }
 
-// A backslash in a character constant takes the next character: "n" and "r" are the
-// line feed and the carriage return, as in .byt strings; anything else is itself.
-std::uint32_t escaped_character(char c)
-{
-    switch (c) {
-    case 'n': return '\n';
-    case 'r': return '\r';
-    default: return static_cast<unsigned char>(c);
-    }
-}
-
 // The hexadecimal digits after "$" or "0x"; a '-' right after a bare "$" makes the
 // number negative. Returns where the digits begin.
 std::size_t scan_hex_digits(statement_cursor& cursor, token& tok)
@@ -163,7 +152,7 @@ std::int32_t number_value(const token& tok)
 {
     if (tok.form == number_form::character) {
         const std::string_view inner = tok.text.substr(1, tok.text.size() - 2);
-        const std::uint32_t c = inner[0] == '\\' ? escaped_character(inner[1]) : static_cast<unsigned char>(inner[0]);
+        const std::uint32_t c = static_cast<unsigned char>(inner[0] == '\\' ? escaped_character(inner[1]) : inner[0]);
         return static_cast<std::int32_t>(c);
     }
     std::uint32_t value = 0;

@@ -42,6 +42,9 @@ struct run_span {
 };
 
 void store_byte(byte_store& store, std::uint32_t address, std::uint8_t value);
+// Stores `count` bytes from `address` on (wrapping after $FFFFFFFF), exactly as that
+// many store_byte calls would; a block appended to a run makes room for itself at once.
+void store_bytes(byte_store& store, std::uint32_t address, const std::uint8_t* data, std::size_t count);
 std::uint8_t read_byte(const byte_store& store, std::uint32_t address);
 std::uint32_t lowest_address(const byte_store& store); // 0 when empty
 std::uint64_t end_address(const byte_store& store);    // one past the highest stored address; 0 when empty

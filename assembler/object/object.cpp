@@ -84,6 +84,13 @@ void emit_byte(object& obj, std::uint8_t value)
     ++seg.position; // wraps to 0 after $FFFFFFFF
 }
 
+void emit_bytes(object& obj, const std::uint8_t* data, std::size_t count)
+{
+    segment& seg = current_segment(obj);
+    store_bytes(seg.content, seg.position, data, count);
+    seg.position += static_cast<std::uint32_t>(count);
+}
+
 void set_link(object& obj, link_kind kind, std::uint32_t value)
 {
     obj.link = kind;

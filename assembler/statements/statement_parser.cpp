@@ -6,6 +6,7 @@
 #include "assembler/object/labels.hpp"
 #include "assembler/object/object.hpp"
 #include "assembler/object/references.hpp"
+#include "assembler/statements/argument_directives.hpp"
 #include "assembler/statements/candidates.hpp"
 #include "assembler/statements/data_list.hpp"
 #include "assembler/statements/directives.hpp"
@@ -203,6 +204,8 @@ void assemble_statement(statement_cursor& cursor, object& obj)
             assemble_data_list(cursor, obj, size);
             return;
         }
+        if (assemble_argument_directive(word, cursor, obj))
+            return;
         if (word.empty() || word[0] == '.') {
             if (!at_end(cursor)) {
                 const std::string_view rest = remaining(cursor);

@@ -111,5 +111,27 @@ TEST(ByteStore, TopOfAddressSpaceEndsRunAndPositionWraps)
     EXPECT_EQ(next_run(store, 0xFFFFFFFF).length, 0u);
 }
 
+// A block stores what as many single stores would: over existing bytes, joining the
+// run after it, and wrapping at the top of the address space.
+TEST(ByteStore, BlockStoresAsSingleStoresWould)
+{
+    const bytes block{1, 2, 3, 4, 5};
+    for (const std::uint32_t at : {0x0Fu, 0x10u, 0x12u, 0x16u, 0xFFFFFFFDu}) {
+        byte_store one_by_one;
+        byte_store at_once;
+        for (byte_store* store : {&one_by_one, &at_once}) {
+            store_all(*store, 0x10, bytes{9, 9, 9});
+            store_all(*store, 0x17, bytes{8});
+        }
+        store_all(one_by_one, at, block);
+        store_bytes(at_once, at, block.data(), block.size());
+        EXPECT_EQ(at_once.runs, one_by_one.runs) << at;
+    }
+    testing::object_fixture f;
+    emit_bytes(f.obj, block.data(), block.size());
+    EXPECT_EQ(current_position(f.obj), 5u);
+    EXPECT_EQ(current_segment(f.obj).content.runs.at(0), block);
+}
+
 } // namespace
 } // namespace kestrel
