@@ -16,6 +16,8 @@
 #include "assembler/object/object.hpp"
 #include "assembler/object/references.hpp"
 #include "assembler/object/symbol_dump.hpp"
+#include "assembler/object/undefined_names.hpp"
+#include "assembler/statements/typo_warnings.hpp"
 #include "common/out_of_memory.hpp"
 #include "common/run_cleanup.hpp"
 #include "common/standard_descriptors.hpp"
@@ -127,10 +129,13 @@ int run(int argc, char** argv)
         discard_output(cl.output);
         return FAILURE_STATUS;
     }
+    warn_undefined_names(obj);
+    warn_misspelt_instructions(obj);
     std::FILE* out = output_stream(cl.output);
     write_object(obj, out);
     std::fflush(out); // on a terminal the output comes before the listing
-    dump_symbols(obj);
+    if (!ctx.settings.features.quiet)
+        dump_symbols(obj);
     const std::string output_name = cl.output.name;
     finish_output(cl.output, ctx.diag);
     write_side_files(ctx, output_name, &obj);

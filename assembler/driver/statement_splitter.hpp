@@ -34,6 +34,14 @@ inline constexpr std::array<unsigned char, 256> stops = make_stops();
 
 } // namespace splitter_detail
 
+// The separator that ended `statement`, a piece of `line` handed out by
+// for_each_statement; 0 when it ran to the end of the line.
+inline char separator_after(std::string_view line, std::string_view statement)
+{
+    const std::size_t end = static_cast<std::size_t>(statement.data() - line.data()) + statement.size();
+    return end < line.size() ? line[end] : '\0';
+}
+
 // Calls `handle` with the text of every non-empty statement of `line`, in order.
 template <typename Handler>
 void for_each_statement(std::string_view line, Handler&& handle)

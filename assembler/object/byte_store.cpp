@@ -134,6 +134,21 @@ std::uint8_t read_byte(const byte_store& store, std::uint32_t address)
     return run->second[address - run->first];
 }
 
+bool first_stored(const byte_store& store, std::uint32_t address, std::size_t count, std::uint32_t& found)
+{
+    if (count == 0)
+        return false;
+    if (run_covering(store.runs, address) != store.runs.end()) {
+        found = address;
+        return true;
+    }
+    const auto next = store.runs.upper_bound(address);
+    if (next == store.runs.end() || next->first - std::uint64_t{address} >= count)
+        return false;
+    found = next->first;
+    return true;
+}
+
 std::uint32_t lowest_address(const byte_store& store)
 {
     return store.runs.empty() ? 0 : store.runs.begin()->first;

@@ -46,6 +46,9 @@ void store_byte(byte_store& store, std::uint32_t address, std::uint8_t value);
 // many store_byte calls would; a block appended to a run makes room for itself at once.
 void store_bytes(byte_store& store, std::uint32_t address, const std::uint8_t* data, std::size_t count);
 std::uint8_t read_byte(const byte_store& store, std::uint32_t address);
+// The lowest stored address among the `count` addresses from `address` on (not wrapping);
+// false when none of them is stored.
+bool first_stored(const byte_store& store, std::uint32_t address, std::size_t count, std::uint32_t& found);
 std::uint32_t lowest_address(const byte_store& store); // 0 when empty
 std::uint64_t end_address(const byte_store& store);    // one past the highest stored address; 0 when empty
 std::vector<std::uint8_t> flatten(const byte_store& store);

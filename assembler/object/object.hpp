@@ -4,6 +4,7 @@
 #include "assembler/object/byte_store.hpp"
 #include "assembler/object/reference_index.hpp"
 #include "assembler/object/symbol_table.hpp"
+#include "common/diagnostics.hpp"
 #include "common/o65_format.hpp"
 
 #include <array>
@@ -88,6 +89,12 @@ struct segment {
     std::set<std::uint32_t> jump_marks; // survives start_pass
 };
 
+struct label_suspect {
+    symbol_id name = NO_SYMBOL;
+    std::string_view mnemonic; // the instruction it is one letter away from
+    source_place place;        // where it was defined (with --locations)
+};
+
 struct object {
     explicit object(assembler_context& context) : ctx(context) {}
 
@@ -101,6 +108,15 @@ struct object {
     // statement emitted from a jump of the position.
     std::uint32_t position_moves = 0;
     std::uint32_t moved_to = 0;
+
+    // -W overwrite: emitted bytes are checked against the bytes already stored, and a
+    // stretch of overwrites is reported once, at its first byte.
+    bool check_overwrites = false;
+    segment_id overwrite_segment = segment_id::text;
+    std::uint64_t overwrite_next = UINT64_MAX; // the address that would continue the last one reported
+    // -W mnemonic-label: labels written without a colon that are one letter away from
+    // an instruction, checked for use at the end of the run.
+    std::vector<label_suspect> label_suspects;
 
     symbol_table symbols;       // every name of the pass, with its label
     reference_index references; // pending references by level and by name

@@ -15,6 +15,7 @@
 #include "assembler/statements/mode_matching.hpp"
 #include "assembler/statements/opcode_table.hpp"
 #include "assembler/statements/statement_words.hpp"
+#include "assembler/statements/typo_warnings.hpp"
 #include "assembler/statements/width_tracking.hpp"
 
 #include <algorithm>
@@ -138,6 +139,8 @@ void assemble_row(statement_cursor& cursor, object& obj, const opcode_row& row, 
         }
         if (width_change)
             follow_width_change(obj, m.opcode);
+        else
+            check_width_claims(obj, m.opcode, mode_table[m.column], m.op1);
         return;
     }
     if (!matched) {
@@ -189,6 +192,7 @@ void assemble_statement(statement_cursor& cursor, object& obj)
         const std::string_view word = read_word(cursor);
         skip_blanks(cursor);
         if (!word.empty() && (word[0] == '+' || word[0] == '-')) {
+            forget_width_claims(obj);
             const auto level = static_cast<unsigned>(word.size());
             if (word[0] == '+')
                 define_forward_label(obj, level);
@@ -219,10 +223,16 @@ void assemble_statement(statement_cursor& cursor, object& obj)
                 return;
             continue;
         }
-        if (word == "*")
+        if (word == "*") {
             report_error(obj.ctx.diag, "Cannot define label '*'. Perhaps you meant '*= <value>'?\n");
-        else
-            define_label_here(obj, word);
+            continue;
+        }
+        const std::size_t labels_before = obj.symbols.defined_count;
+        define_label_here(obj, word);
+        forget_width_claims(obj);
+        // Only the statement's own end can be a colon right after the word.
+        if (obj.symbols.defined_count > labels_before && !(at_end(cursor) && cursor.colon_after))
+            note_label_without_colon(obj, word);
     }
 }
 
