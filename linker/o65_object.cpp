@@ -255,8 +255,8 @@ void set_segment_bytes(o65_object& obj, segment_id id, std::vector<std::uint8_t>
 
 void define_symbol(o65_object& obj, segment_id id, const std::string& name, std::uint32_t address)
 {
-    if (o65_segment* seg = segment_of(obj, id))
-        seg->symbols[name] = address;
+    if (auto* symbols = symbols_of(obj, static_cast<unsigned>(id)))
+        (*symbols)[name] = address;
 }
 
 } // namespace kestrel::linker

@@ -107,6 +107,7 @@ void add_external_reloc(o65_object& obj, segment_id id, unsigned width, const st
                         std::uint32_t address);
 
 void set_segment_bytes(o65_object& obj, segment_id id, std::vector<std::uint8_t> bytes);
+// Sets a global of the segment (or a constant, for segment_id::absolute).
 void define_symbol(o65_object& obj, segment_id id, const std::string& name, std::uint32_t address);
 
 // The number of bytes an entry of the class patches: 2 word, 3 long, 1 for the others.
