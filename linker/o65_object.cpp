@@ -196,14 +196,14 @@ std::map<std::string, std::uint32_t>* symbols_of(o65_object& obj, unsigned numbe
     return symbols_in(obj, number);
 }
 
-const std::map<std::string, std::uint32_t>* symbols_of(const o65_object& obj, segment_id id)
+const std::map<std::string, std::uint32_t>* symbols_of(const o65_object& obj, unsigned number)
 {
-    return symbols_in(obj, static_cast<unsigned>(id));
+    return symbols_in(obj, number);
 }
 
 std::uint32_t find_symbol(const o65_object& obj, segment_id id, const std::string& name)
 {
-    const std::map<std::string, std::uint32_t>* symbols = symbols_of(obj, id);
+    const std::map<std::string, std::uint32_t>* symbols = symbols_of(obj, static_cast<unsigned>(id));
     if (!symbols)
         return 0;
     const auto found = symbols->find(name);

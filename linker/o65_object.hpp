@@ -90,7 +90,7 @@ void define_externals(o65_object& obj, const std::map<std::uint32_t, std::uint32
 // The globals of a segment number, or the constants for segment_id::absolute; nullptr
 // for a number that names neither.
 std::map<std::string, std::uint32_t>* symbols_of(o65_object& obj, unsigned number);
-const std::map<std::string, std::uint32_t>* symbols_of(const o65_object& obj, segment_id id);
+const std::map<std::string, std::uint32_t>* symbols_of(const o65_object& obj, unsigned number);
 
 // The name's value in that segment's globals (or the constants), 0 when it has none.
 std::uint32_t find_symbol(const o65_object& obj, segment_id id, const std::string& name);
