@@ -94,6 +94,11 @@ void close_scope(object& obj)
 
 void define_label(object& obj, std::string_view name, std::uint32_t value)
 {
+    define_label(obj, name, value, member_order[segment_slot(obj.current_segment)]);
+}
+
+void define_label(object& obj, std::string_view name, std::uint32_t value, segment_id base)
+{
     const scope_key key = definition_key(obj, name);
     const segment_id id = member_order[segment_slot(obj.current_segment)];
     const symbol_id number = obj.symbols.intern(name);
@@ -107,6 +112,7 @@ void define_label(object& obj, std::string_view name, std::uint32_t value)
     ++obj.symbols.defined_count;
     label.used = false;
     label.segment = id;
+    label.base = base;
     label.key = key;
     label.value = value;
     label.slot = static_cast<std::uint32_t>(names.size());
@@ -138,7 +144,7 @@ label_lookup find_label(const object& obj, std::string_view name)
     if (id == NO_SYMBOL || !obj.symbols[id].defined)
         return {};
     const symbol& label = obj.symbols[id];
-    return {true, label.segment, label.value};
+    return {true, label.segment, label.base, label.value};
 }
 
 void forget_label(object& obj, std::string_view name)
@@ -173,7 +179,7 @@ std::vector<listed_label> labels_in_order(const object& obj, const segment& seg)
         ids = names;
         sort_by_name(obj, ids);
         for (const symbol_id id : ids)
-            out.push_back({key, &obj.symbols.name(id), obj.symbols[id].value});
+            out.push_back({key, &obj.symbols.name(id), obj.symbols[id].value, obj.symbols[id].base});
     }
     return out;
 }

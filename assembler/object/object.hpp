@@ -55,7 +55,7 @@ struct fixup {
     std::uint32_t address = 0;
     ref_type type = 0;
     std::int32_t addend = 0;
-    segment_id target = segment_id::text; // segment holding the label
+    segment_id target = segment_id::text; // what the label's value counts from; absolute: a constant
     std::uint32_t value = 0;               // the label's value at resolution time
     // A branch whose distance its own statement fixes (the jump over a .nop filler): it
     // always reaches, so it is never marked for lengthening.

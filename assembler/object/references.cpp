@@ -71,8 +71,10 @@ void classify_fixups(object& obj, segment& seg)
         if (!row)
             continue;
         const std::uint32_t value = ref.value + static_cast<std::uint32_t>(ref.addend);
-        seg.fixup_tables[static_cast<std::size_t>(row->table)].push_back(
-            {ref.target, ref.address, static_cast<std::uint16_t>(value & row->kept)});
+        // A constant's bytes are final wherever the segments go: nothing to relocate.
+        if (ref.target != segment_id::absolute)
+            seg.fixup_tables[static_cast<std::size_t>(row->table)].push_back(
+                {ref.target, ref.address, static_cast<std::uint16_t>(value & row->kept)});
         store_value(seg, *row, ref.address, value);
     }
 }

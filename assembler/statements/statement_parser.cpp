@@ -3,6 +3,7 @@
 #include "assembler/context/assembler_context.hpp"
 #include "assembler/expr/parser.hpp"
 #include "assembler/expr/resolution.hpp"
+#include "assembler/expr/value_base.hpp"
 #include "assembler/object/labels.hpp"
 #include "assembler/object/object.hpp"
 #include "assembler/object/references.hpp"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -169,12 +171,19 @@ bool assign(statement_cursor& cursor, object& obj, std::string_view word)
     }
     if (refused_for_depth(cursor, start, obj))
         return false;
+    // "*" is defined first, so that it counts like any label; the base is judged before
+    // evaluation puts the labels' values in their place.
+    define_position_label(obj);
+    const std::optional<segment_id> base = value.tree ? value_base(*value.tree, obj) : std::nullopt;
     const auto v = static_cast<std::uint32_t>(evaluate_operand(value, obj));
     if (word == "*") {
         set_position(obj, v);
         forget_position_name(obj.ctx.anon); // a later "*" of the statement is the new position
-    } else
+    } else if (base) {
+        define_label(obj, word, v, *base);
+    } else {
         define_label(obj, word, v);
+    }
     return true;
 }
 
