@@ -1,6 +1,7 @@
 #include "assembler/object/labels.hpp"
 
 #include "assembler/context/assembler_context.hpp"
+#include "assembler/object/expression_references.hpp"
 #include "assembler/object/references.hpp"
 
 #include <algorithm>
@@ -86,6 +87,7 @@ void close_scope(object& obj)
     if (level == 0)
         report_error(obj.ctx.diag, "Error: More scopes closed than opened\n");
     resolve_references(obj, level);
+    settle_expression_references(obj, level);
     if (level > 1)
         discard_key(obj, level - 1);
     if (level > 0)

@@ -7,6 +7,8 @@
 #include "common/diagnostics.hpp"
 #include "common/o65_format.hpp"
 
+#include <boost/shared_ptr.hpp>
+
 #include <array>
 #include <cstdint>
 #include <map>
@@ -62,6 +64,33 @@ struct fixup {
     bool fixed_reach = false;
 };
 
+// A reference whose value is an expression of labels rather than one label plus a
+// constant (`end - start`, `len * 2`). The object keeps the tree without looking into
+// it: the layer that built it settles it, through the object's `settle_expression`,
+// at every scope close until all its labels are known.
+struct expression_reference {
+    std::uint32_t address = 0;
+    ref_type type = 0;
+    std::uint32_t level = 0; // scope_level when the reference was made
+    boost::shared_ptr<const void> tree;
+    std::string text; // the printed form, for a message when it is never settled
+};
+
+enum class settle_result : std::uint8_t {
+    open,    // a label of it is not known yet
+    settled, // `value`, counting from `base` (a segment, or absolute for a constant)
+    refused, // known, but no relocation can carry it (reported)
+};
+
+struct settled_value {
+    settle_result result = settle_result::open;
+    segment_id base = segment_id::absolute;
+    std::uint32_t value = 0;
+};
+
+struct object;
+using expression_settler = settled_value (*)(object&, const expression_reference&);
+
 // Classified references, filled by finish_pass for the writers. `kept_low` is the low
 // byte of the full value (high class) or its low 16 bits (seg class), 0 otherwise.
 struct fixup_entry {
@@ -84,6 +113,7 @@ struct segment {
     std::map<scope_key, std::vector<symbol_id>> label_table;
     std::vector<external> externals; // unresolved references, in creation order; see `resolved`
     std::vector<fixup> fixups;       // resolved references, in resolution order
+    std::vector<expression_reference> expression_refs; // not settled yet, in creation order
     std::array<std::vector<fixup_entry>, reloc_class_count> fixup_tables;
     std::array<std::vector<extern_entry>, reloc_class_count> extern_tables;
     std::set<std::uint32_t> jump_marks; // survives start_pass
@@ -117,6 +147,8 @@ struct object {
     // -W mnemonic-label: labels written without a colon that are one letter away from
     // an instruction, checked for use at the end of the run.
     std::vector<label_suspect> label_suspects;
+
+    expression_settler settle_expression = nullptr; // set by whoever adds an expression reference
 
     symbol_table symbols;       // every name of the pass, with its label
     reference_index references; // pending references by level and by name

@@ -1,5 +1,6 @@
 #include "assembler/object/references.hpp"
 
+#include "assembler/object/expression_references.hpp"
 #include "assembler/object/jump_correction.hpp"
 #include "assembler/object/labels.hpp"
 #include "assembler/object/source_location.hpp"
@@ -83,6 +84,7 @@ void classify_fixups(object& obj, segment& seg)
 
 void finish_pass(object& obj)
 {
+    report_open_expressions(obj);
     for (const segment_id id : member_order) {
         segment& seg = segment_of(obj, id);
         seg.jump_marks.clear();

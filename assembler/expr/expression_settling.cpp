@@ -1,0 +1,94 @@
+#include "assembler/expr/expression_settling.hpp"
+
+#include "assembler/context/assembler_context.hpp"
+#include "assembler/expr/resolution.hpp"
+#include "assembler/expr/value_base.hpp"
+#include "assembler/object/expression_references.hpp"
+#include "assembler/object/labels.hpp"
+
+#include <vector>
+
+namespace kestrel {
+
+namespace {
+
+std::int32_t combine(const expression& node, const std::int32_t* children)
+{
+    switch (node.kind()) {
+    case node_kind::negate: return static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(children[0]));
+    case node_kind::bitnot: return ~children[0];
+    case node_kind::binary: return static_cast<const expr_binary&>(node).apply(children[0], children[1]);
+    case node_kind::sum: {
+        const auto& sum = static_cast<const sum_group&>(node);
+        std::uint32_t total = 0;
+        for (std::size_t i = 0; i < sum.terms.size(); ++i) {
+            const auto v = static_cast<std::uint32_t>(children[i]);
+            total = sum.terms[i].negative ? total - v : total + v;
+        }
+        return static_cast<std::int32_t>(total);
+    }
+    case node_kind::number: return node.get_const();
+    case node_kind::label: break;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::int32_t value_with_labels(const expression& tree, const object& obj)
+{
+    // A walk with its own stacks: operator chains are spines thousands of nodes deep.
+    struct frame {
+        const expression* node;
+        std::size_t next_child;
+    };
+    std::vector<frame> work{{&tree, 0}};
+    std::vector<std::int32_t> done;
+    while (!work.empty()) {
+        frame& top = work.back();
+        const expression& node = *top.node;
+        if (top.next_child < node.child_count()) {
+            const expression* child = node.child(top.next_child++);
+            if (child)
+                work.push_back({child, 0});
+            else
+                done.push_back(0);
+            continue;
+        }
+        std::int32_t value = 0;
+        if (node.kind() == node_kind::label)
+            value = static_cast<std::int32_t>(find_label(obj, static_cast<const expr_label&>(node).name).value);
+        else
+            value = combine(node, done.data() + done.size() - node.child_count());
+        done.resize(done.size() - node.child_count());
+        done.push_back(value);
+        work.pop_back();
+    }
+    return done.back();
+}
+
+settled_value settle_expression(object& obj, const expression_reference& ref)
+{
+    const auto& tree = *static_cast<const expression*>(ref.tree.get());
+    const std::set<std::string> names = collect_labels(tree);
+    for (const std::string& name : names)
+        if (!find_label(obj, name).found)
+            return {};
+    for (const std::string& name : names)
+        obj.symbols[obj.symbols.find(name)].used = true;
+    const std::optional<segment_id> base = value_base(tree, obj);
+    if (!base) {
+        report_error(obj.ctx.diag,
+                     "Error: '%s' is neither a constant nor an address in one segment: no relocation carries it\n",
+                     ref.text.c_str());
+        return {settle_result::refused, segment_id::absolute, 0};
+    }
+    return {settle_result::settled, *base, static_cast<std::uint32_t>(value_with_labels(tree, obj))};
+}
+
+void add_expression_reference(object& obj, ref_type type, const expr_ptr& tree)
+{
+    add_expression_reference(obj, type, tree, dump_tree(*tree), settle_expression);
+}
+
+} // namespace kestrel
