@@ -2,11 +2,11 @@
 
 #include "assembler/context/assembler_context.hpp"
 #include "assembler/expr/resolution.hpp"
+#include "assembler/expr/tree_fold.hpp"
 #include "assembler/expr/value_base.hpp"
 #include "assembler/object/expression_references.hpp"
 #include "assembler/object/labels.hpp"
 
-#include <vector>
 
 namespace kestrel {
 
@@ -27,7 +27,7 @@ std::int32_t combine(const expression& node, const std::int32_t* children)
         }
         return static_cast<std::int32_t>(total);
     }
-    case node_kind::number: return node.get_const();
+    case node_kind::number:
     case node_kind::label: break;
     }
     return 0;
@@ -37,34 +37,14 @@ std::int32_t combine(const expression& node, const std::int32_t* children)
 
 std::int32_t value_with_labels(const expression& tree, const object& obj)
 {
-    // A walk with its own stacks: operator chains are spines thousands of nodes deep.
-    struct frame {
-        const expression* node;
-        std::size_t next_child;
-    };
-    std::vector<frame> work{{&tree, 0}};
-    std::vector<std::int32_t> done;
-    while (!work.empty()) {
-        frame& top = work.back();
-        const expression& node = *top.node;
-        if (top.next_child < node.child_count()) {
-            const expression* child = node.child(top.next_child++);
-            if (child)
-                work.push_back({child, 0});
-            else
-                done.push_back(0);
-            continue;
-        }
-        std::int32_t value = 0;
-        if (node.kind() == node_kind::label)
-            value = static_cast<std::int32_t>(find_label(obj, static_cast<const expr_label&>(node).name).value);
-        else
-            value = combine(node, done.data() + done.size() - node.child_count());
-        done.resize(done.size() - node.child_count());
-        done.push_back(value);
-        work.pop_back();
-    }
-    return done.back();
+    return fold_tree<std::int32_t>(
+        tree,
+        [&obj](const expression& node) {
+            if (node.kind() == node_kind::label)
+                return static_cast<std::int32_t>(find_label(obj, static_cast<const expr_label&>(node).name).value);
+            return node.get_const();
+        },
+        [](const expression& node, const std::int32_t* children) { return combine(node, children); });
 }
 
 settled_value settle_expression(object& obj, const expression_reference& ref)

@@ -1,5 +1,7 @@
 #include "assembler/expr/value_base.hpp"
 
+#include "assembler/expr/tree_fold.hpp"
+
 #include "assembler/object/labels.hpp"
 #include "assembler/object/object.hpp"
 
@@ -70,34 +72,13 @@ label_counts combine(const expression& node, const label_counts* children)
 
 std::optional<segment_id> value_base(const expression& tree, const object& obj)
 {
-    // A walk with its own stacks: operator chains are spines thousands of nodes deep.
-    struct frame {
-        const expression* node;
-        std::size_t next_child;
-    };
-    std::vector<frame> work{{&tree, 0}};
-    std::vector<label_counts> done;
-    while (!work.empty()) {
-        frame& top = work.back();
-        const expression& node = *top.node;
-        if (top.next_child < node.child_count()) {
-            const expression* child = node.child(top.next_child++);
-            if (child)
-                work.push_back({child, 0});
-            else
-                done.emplace_back(); // an empty slot holds no label
-            continue;
-        }
-        label_counts counts;
-        if (node.kind() == node_kind::label)
-            counts = label_counts_of(static_cast<const expr_label&>(node), obj);
-        else if (node.child_count() > 0)
-            counts = combine(node, &done[done.size() - node.child_count()]);
-        done.resize(done.size() - node.child_count());
-        done.push_back(counts);
-        work.pop_back();
-    }
-    const label_counts& counts = done.back();
+    const label_counts counts = fold_tree<label_counts>(
+        tree,
+        [&obj](const expression& node) {
+            return node.kind() == node_kind::label ? label_counts_of(static_cast<const expr_label&>(node), obj)
+                                                   : label_counts{};
+        },
+        [](const expression& node, const label_counts* children) { return combine(node, children); });
     if (counts.cancels())
         return segment_id::absolute;
     if (!counts.linear)
