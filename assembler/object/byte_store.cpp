@@ -114,14 +114,16 @@ void store_byte(byte_store& store, std::uint32_t address, std::uint8_t value)
     store_slowly(store, address, value);
 }
 
-void store_bytes(byte_store& store, std::uint32_t address, const std::uint8_t* data, std::size_t count)
+void store_bytes(byte_store& store, std::uint32_t address, const std::uint8_t* data, std::size_t count,
+                 std::size_t room_after)
 {
     if (count == 0)
         return;
     store_byte(store, address, data[0]); // aims the hint at the run that holds the address
     std::vector<std::uint8_t>& bytes = store.hint.run->second;
-    if (store.hint.start + bytes.size() == std::uint64_t{address} + 1 && bytes.capacity() < bytes.size() + count - 1)
-        bytes.reserve(bytes.size() + count - 1);
+    const std::size_t wanted = bytes.size() + count - 1 + room_after;
+    if (store.hint.start + bytes.size() == std::uint64_t{address} + 1 && bytes.capacity() < wanted)
+        bytes.reserve(wanted);
     for (std::size_t i = 1; i < count; ++i)
         store_byte(store, static_cast<std::uint32_t>(address + i), data[i]);
 }

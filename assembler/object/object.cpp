@@ -112,12 +112,12 @@ void emit_byte(object& obj, std::uint8_t value)
     ++seg.position; // wraps to 0 after $FFFFFFFF
 }
 
-void emit_bytes(object& obj, const std::uint8_t* data, std::size_t count)
+void emit_bytes(object& obj, const std::uint8_t* data, std::size_t count, std::size_t room_after)
 {
     segment& seg = current_segment(obj);
     if (obj.check_overwrites)
         check_overwrite(obj, seg, count);
-    store_bytes(seg.content, seg.position, data, count);
+    store_bytes(seg.content, seg.position, data, count, room_after);
     seg.position += static_cast<std::uint32_t>(count);
 }
 

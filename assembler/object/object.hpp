@@ -166,8 +166,8 @@ void select_segment(object& obj, segment_id id);
 std::uint32_t current_position(const object& obj);
 void set_position(object& obj, std::uint32_t value);
 void emit_byte(object& obj, std::uint8_t value);
-// emit_byte for each of `count` bytes.
-void emit_bytes(object& obj, const std::uint8_t* data, std::size_t count);
+// emit_byte for each of `count` bytes; `room_after` as for store_bytes.
+void emit_bytes(object& obj, const std::uint8_t* data, std::size_t count, std::size_t room_after = 0);
 void set_link(object& obj, link_kind kind, std::uint32_t value);
 
 } // namespace kestrel

@@ -6,6 +6,7 @@
 #include "assembler/statements/constant_arguments.hpp"
 #include "assembler/statements/quoted_text.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -53,7 +54,8 @@ std::vector<std::string> candidate_paths(const assembler_context& ctx, const std
 bool open_binary(object& obj, const std::string& name, open_descriptor& file, std::string& path)
 {
     for (const std::string& candidate : candidate_paths(obj.ctx, name)) {
-        file.fd = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC);
+        // Without blocking: a FIFO named by mistake is refused below, not waited for.
+        file.fd = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (file.fd >= 0) {
             path = candidate;
             return true;
@@ -98,11 +100,16 @@ bool select_part(object& obj, const std::string& name, const constant_arguments&
     return true;
 }
 
-bool read_part(object& obj, const std::string& path, int fd, std::uint64_t offset, std::vector<std::uint8_t>& bytes)
+// Reads the part into the segment in blocks, so that it costs one copy: the one the
+// segment keeps. False (reported) when reading fails; the blocks read before stay.
+bool include_part(object& obj, const std::string& path, int fd, std::uint64_t offset, std::uint64_t length)
 {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+    constexpr std::size_t BLOCK = 65536;
+    std::vector<std::uint8_t> block(static_cast<std::size_t>(std::min<std::uint64_t>(length, BLOCK)));
+    std::uint64_t done = 0;
+    while (done < length) {
+        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(length - done, BLOCK));
+        const ssize_t n = ::pread(fd, block.data(), wanted, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -110,7 +117,8 @@ bool read_part(object& obj, const std::string& path, int fd, std::uint64_t offse
                          n < 0 ? std::strerror(errno) : "the file ended early");
             return false;
         }
-        done += static_cast<std::size_t>(n);
+        done += static_cast<std::uint64_t>(n);
+        emit_bytes(obj, block.data(), static_cast<std::size_t>(n), static_cast<std::size_t>(length - done));
     }
     return true;
 }
@@ -145,9 +153,7 @@ void assemble_binary_include(statement_cursor& cursor, object& obj, std::string_
     std::uint64_t length = 0;
     if (!select_part(obj, name, args, static_cast<std::uint64_t>(info.st_size), offset, length))
         return;
-    std::vector<std::uint8_t> bytes(length);
-    if (read_part(obj, path, file.fd, offset, bytes))
-        emit_bytes(obj, bytes.data(), bytes.size());
+    include_part(obj, path, file.fd, offset, length);
 }
 
 } // namespace kestrel
