@@ -63,6 +63,8 @@ void start_pass(object& obj)
     obj.symbols = symbol_table{};
     obj.references = reference_index{};
     obj.check_overwrites = warning_enabled(obj.ctx.settings, "overwrite");
+    obj.check_width_claims = warning_enabled(obj.ctx.settings, "rep-sep");
+    obj.check_mnemonic_labels = warning_enabled(obj.ctx.settings, "mnemonic-label");
     obj.overwrite_next = UINT64_MAX;
     obj.label_suspects.clear();
 }

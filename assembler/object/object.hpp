@@ -139,9 +139,13 @@ struct object {
     std::uint32_t position_moves = 0;
     std::uint32_t moved_to = 0;
 
+    // The typo warnings asked for, looked up once a pass since they are checked for every
+    // byte, instruction or label.
+    bool check_overwrites = false;      // -W overwrite
+    bool check_width_claims = false;    // -W rep-sep
+    bool check_mnemonic_labels = false; // -W mnemonic-label
     // -W overwrite: emitted bytes are checked against the bytes already stored, and a
     // stretch of overwrites is reported once, at its first byte.
-    bool check_overwrites = false;
     segment_id overwrite_segment = segment_id::text;
     std::uint64_t overwrite_next = UINT64_MAX; // the address that would continue the last one reported
     // -W mnemonic-label: labels written without a colon that are one letter away from

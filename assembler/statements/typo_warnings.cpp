@@ -36,7 +36,7 @@ std::string_view nearby_mnemonic(std::string_view name)
 
 void note_label_without_colon(object& obj, std::string_view name)
 {
-    if (!warning_enabled(obj.ctx.settings, "mnemonic-label"))
+    if (!obj.check_mnemonic_labels)
         return;
     const std::string_view mnemonic = nearby_mnemonic(name);
     if (mnemonic.empty())

@@ -45,7 +45,7 @@ constexpr std::array<register_row, 2> register_rows{{
 
 void check_width_claims(object& obj, std::uint8_t opcode, const addressing_mode& mode, const operand& op1)
 {
-    if (!warning_enabled(obj.ctx.settings, "rep-sep"))
+    if (!obj.check_width_claims)
         return;
     width_claims& claims = obj.ctx.claims;
     if (changes_widths(opcode, op1)) {
