@@ -28,6 +28,8 @@ bool one_letter_apart(std::string_view a, std::string_view b)
 
 std::string_view nearby_mnemonic(std::string_view name)
 {
+    if (find_opcode(name))
+        return {}; // an instruction itself is never a label
     for (const opcode_row& row : opcode_table)
         if (row.name[0] != '.' && one_letter_apart(name, row.name))
             return row.name;

@@ -10,7 +10,8 @@ namespace kestrel {
 struct object;
 
 // The instruction `name` is one letter away from (one letter changed, added, left out,
-// or two neighbours swapped), or empty when there is none.
+// or two neighbours swapped), the first in the table's order; empty when there is none
+// and for a name that is itself an instruction or directive.
 std::string_view nearby_mnemonic(std::string_view name);
 
 // Notes a label just defined from `name` without a colon after it.
