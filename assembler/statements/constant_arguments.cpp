@@ -4,6 +4,7 @@
 #include "assembler/expr/parser.hpp"
 #include "assembler/expr/resolution.hpp"
 #include "assembler/object/object.hpp"
+#include "assembler/statements/opcode_table.hpp"
 #include "assembler/statements/statement_words.hpp"
 
 namespace kestrel {
@@ -34,7 +35,7 @@ bool read_constant_arguments(statement_cursor& cursor, object& obj, std::string_
         if (out.count > 0 || comma_first)
             ++cursor.pos;
         operand value;
-        const bool read = parse_operand(cursor, value, obj.ctx.anon);
+        const bool read = parse_operand(cursor, value, obj.ctx.anon, is_reserved_word);
         if (refused_for_depth(cursor, arguments_start, obj))
             return false;
         // A size prefix means nothing for a count: it is refused rather than ignored.
