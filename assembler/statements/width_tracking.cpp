@@ -13,6 +13,8 @@ namespace {
 
 constexpr std::uint8_t OPCODE_REP = 0xC2;
 constexpr std::uint8_t OPCODE_SEP = 0xE2;
+constexpr std::uint8_t OPCODE_PLP = 0x28;
+constexpr std::uint8_t OPCODE_RTI = 0x40;
 constexpr std::uint8_t ACCUMULATOR_BIT = 0x20;
 constexpr std::uint8_t INDEX_BIT = 0x10;
 
@@ -48,6 +50,10 @@ void check_width_claims(object& obj, std::uint8_t opcode, const addressing_mode&
     if (!obj.check_width_claims)
         return;
     width_claims& claims = obj.ctx.claims;
+    if (opcode == OPCODE_PLP || opcode == OPCODE_RTI) {
+        claims = width_claims{}; // the widths come back from the stack, whatever they were
+        return;
+    }
     if (changes_widths(opcode, op1)) {
         const segment& seg = current_segment(obj);
         const std::uint8_t bits = read_byte(seg.content, seg.position - 1);

@@ -22,7 +22,8 @@ void follow_width_change(object& obj, std::uint8_t opcode);
 struct addressing_mode;
 void check_width_claims(object& obj, std::uint8_t opcode, const addressing_mode& mode, const operand& op1);
 
-// A label may be reached with any width: what rep and sep said before it no longer counts.
+// A label may be reached with any width: what rep and sep said before it no longer counts
+// (nor after plp and rti, which take the widths from the stack).
 void forget_width_claims(object& obj);
 
 } // namespace kestrel
