@@ -68,7 +68,19 @@ settled_value settle_expression(object& obj, const expression_reference& ref)
 
 void add_expression_reference(object& obj, ref_type type, const expr_ptr& tree)
 {
-    add_expression_reference(obj, type, tree, dump_tree(*tree), settle_expression);
+    // Messages show "*" as it was written, not the name it stands for.
+    const std::string printed = dump_tree(*tree);
+    const std::string& position = obj.ctx.anon.position_name;
+    std::string text;
+    for (std::size_t from = 0;;) {
+        const std::size_t at = position.empty() ? std::string::npos : printed.find(position, from);
+        text.append(printed, from, at == std::string::npos ? std::string::npos : at - from);
+        if (at == std::string::npos)
+            break;
+        text += '*';
+        from = at + position.size();
+    }
+    add_expression_reference(obj, type, tree, std::move(text), settle_expression);
 }
 
 } // namespace kestrel

@@ -30,6 +30,8 @@ p   lda p*2
 ;! out-hex: AD 00 00
     lda nowhere-p
 ;! out-hex: AD 00 00
+    .word nowhere - *
+;! out-hex: 00 00
 ; a branch needs a label
     bne $1234
 ;! stderr: Error: Relative target must not be a constant
@@ -41,6 +43,7 @@ p   lda p*2
 ;! stderr: Error: '(p*$2)' is neither a constant nor an address in one segment: no relocation carries it
 ;! stderr: Error: '(+p+p)' is neither a constant nor an address in one segment: no relocation carries it
 ;! stderr: Error: '(+nowhere-p)' is still open at the end: no output format carries a difference or arithmetic on names that are not defined
+;! stderr: Error: '(+nowhere-*)' is still open at the end: no output format carries a difference or arithmetic on names that are not defined
 ;! stderr: Warning: Labels are not written into a RAW file.
 ;! stderr: Labels in the TEXT segment:
 ;! stderr:  0010 a
