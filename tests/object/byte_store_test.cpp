@@ -133,5 +133,29 @@ TEST(ByteStore, BlockStoresAsSingleStoresWould)
     EXPECT_EQ(current_segment(f.obj).content.runs.at(0), block);
 }
 
+TEST(ByteStore, FirstStoredAddressOfARange)
+{
+    byte_store store;
+    store_all(store, 0x10, bytes{1, 2});
+    store_all(store, 0x20, bytes{3});
+    struct range_case {
+        std::uint32_t address;
+        std::size_t count;
+        bool stored;
+        std::uint32_t first;
+    };
+    const range_case cases[] = {
+        {0x00, 0x10, false, 0}, {0x00, 0x11, true, 0x10}, {0x11, 1, true, 0x11}, {0x12, 0x0E, false, 0},
+        {0x12, 0x0F, true, 0x20}, {0x21, 100, false, 0},  {0x10, 0, false, 0},
+    };
+    for (const range_case& c : cases) {
+        std::uint32_t first = 0;
+        EXPECT_EQ(first_stored(store, c.address, c.count, first), c.stored) << c.address << " " << c.count;
+        if (c.stored) {
+            EXPECT_EQ(first, c.first) << c.address << " " << c.count;
+        }
+    }
+}
+
 } // namespace
 } // namespace kestrel
