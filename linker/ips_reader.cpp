@@ -1,6 +1,7 @@
 #include "linker/ips_reader.hpp"
 
 #include "common/ips_format.hpp"
+#include "linker/file_bytes.hpp"
 
 #include <cstdio>
 #include <map>
@@ -26,7 +27,6 @@ struct patch_contents {
     std::multimap<std::uint32_t, data_block> blocks;
     symbol_list globals;
     symbol_list externs;
-    bool cut_short = false; // the file ends inside a record
 };
 
 std::uint32_t big_endian(const std::uint8_t* at, unsigned count)
@@ -62,39 +62,77 @@ bool parse_symbol(const std::uint8_t* data, std::size_t length, bool with_kind, 
     return true;
 }
 
-patch_contents read_records(const std::vector<std::uint8_t>& file)
-{
-    patch_contents contents;
+// How a patch ended, when it did not end with its "EOF".
+enum class patch_damage : std::uint8_t { none, cut_short, no_trailer, too_large };
+
+struct record_reader {
+    const std::vector<std::uint8_t>& file;
     std::size_t at = IPS_HEADER.size();
-    while (at + IPS_ADDRESS_BYTES <= file.size()) {
-        const std::uint32_t offset = big_endian(&file[at], IPS_ADDRESS_BYTES);
+
+    bool has(std::size_t count) const { return count <= file.size() - at; }
+    std::uint32_t take_big_endian(unsigned count)
+    {
+        const std::uint32_t value = big_endian(&file[at], count);
+        at += count;
+        return value;
+    }
+};
+
+// Reads the data of one record after its address: `length` bytes, or for a run-length
+// record (length 0) a 2-byte count and the byte that is repeated. False when the file
+// ends first.
+bool read_record_data(record_reader& in, std::vector<std::uint8_t>& data)
+{
+    if (!in.has(IPS_LENGTH_BYTES))
+        return false;
+    const std::uint32_t length = in.take_big_endian(IPS_LENGTH_BYTES);
+    if (length == 0) {
+        if (!in.has(IPS_RUN_COUNT_BYTES + 1))
+            return false;
+        const std::uint32_t count = in.take_big_endian(IPS_RUN_COUNT_BYTES);
+        data.assign(count, in.file[in.at++]);
+        return true;
+    }
+    if (!in.has(length))
+        return false;
+    const auto first = in.file.begin() + static_cast<std::ptrdiff_t>(in.at);
+    data.assign(first, first + length);
+    in.at += length;
+    return true;
+}
+
+patch_damage read_records(const std::vector<std::uint8_t>& file, patch_contents& contents)
+{
+    record_reader in{file};
+    std::size_t data_bytes = 0;
+    for (;;) {
+        if (in.at == file.size())
+            return patch_damage::no_trailer;
+        if (!in.has(IPS_ADDRESS_BYTES))
+            return patch_damage::cut_short;
+        const std::uint32_t offset = in.take_big_endian(IPS_ADDRESS_BYTES);
         if (offset == IPS_EOF_ADDRESS)
-            break;
-        at += IPS_ADDRESS_BYTES;
-        if (at + IPS_LENGTH_BYTES > file.size() || big_endian(&file[at], IPS_LENGTH_BYTES) > file.size() - at - IPS_LENGTH_BYTES) {
-            contents.cut_short = true;
-            break;
-        }
-        const std::uint32_t length = big_endian(&file[at], IPS_LENGTH_BYTES);
-        at += IPS_LENGTH_BYTES;
-        const std::uint8_t* data = file.data() + at;
-        at += length;
+            return patch_damage::none;
+        std::vector<std::uint8_t> data;
+        if (!read_record_data(in, data))
+            return patch_damage::cut_short;
+        // Run-length records let a small file stand for far more bytes than it holds.
+        data_bytes += data.size();
+        if (data_bytes > MAX_INPUT_BYTES)
+            return patch_damage::too_large;
 
         std::uint32_t address = 0;
         symbol_entry entry;
         if (offset == IPS_ADDRESS_EXTERN) {
-            if (parse_symbol(data, length, true, address, entry))
+            if (parse_symbol(data.data(), data.size(), true, address, entry))
                 contents.externs.emplace(address, std::move(entry));
         } else if (offset == IPS_ADDRESS_GLOBAL) {
-            if (parse_symbol(data, length, false, address, entry))
+            if (parse_symbol(data.data(), data.size(), false, address, entry))
                 contents.globals.emplace(address, std::move(entry));
         } else {
-            contents.blocks.emplace(offset, data_block{offset, std::vector<std::uint8_t>(data, data + length)});
+            contents.blocks.emplace(offset, data_block{offset, std::move(data)});
         }
     }
-    if (at < file.size() && at + IPS_ADDRESS_BYTES > file.size())
-        contents.cut_short = true; // one or two bytes of an address
-    return contents;
 }
 
 // The entries of `list` at addresses [begin, end), or all of them for the last block;
@@ -145,15 +183,35 @@ void drop_blocks_outside_the_image(patch_contents& contents, diagnostics& diag, 
     contents.blocks.erase(outside, contents.blocks.end());
 }
 
+// A patch that does not end with its "EOF" is damaged: what it held after the break is
+// unknown, so none of it is used.
+bool report_damage(patch_damage damage, diagnostics& diag, const std::string& input_name)
+{
+    switch (damage) {
+    case patch_damage::none:
+        return true;
+    case patch_damage::cut_short:
+        report_error(diag, "Error: %s: the IPS patch ends inside a record\n", input_name.c_str());
+        break;
+    case patch_damage::no_trailer:
+        report_error(diag, "Error: %s: the IPS patch ends without \"EOF\"\n", input_name.c_str());
+        break;
+    case patch_damage::too_large:
+        report_error(diag, "Error: %s: the IPS patch stands for more than %u MiB of data\n", input_name.c_str(),
+                     MAX_INPUT_MIB);
+        break;
+    }
+    return false;
+}
+
 } // namespace
 
-void read_ips(o65_linker& linker, const std::vector<std::uint8_t>& file, const std::string& input_name)
+bool read_ips(o65_linker& linker, const std::vector<std::uint8_t>& file, const std::string& input_name)
 {
-    patch_contents contents = read_records(file);
+    patch_contents contents;
+    if (!report_damage(read_records(file, contents), linker.diag, input_name))
+        return false;
     drop_blocks_outside_the_image(contents, linker.diag, input_name);
-    if (contents.cut_short)
-        report_warning(linker.diag, "Warning: %s: the IPS patch ends inside a record; the records before it are used\n",
-                       input_name.c_str());
     std::size_t remaining = contents.blocks.size();
     for (auto& [address, block] : contents.blocks) {
         const bool last = --remaining == 0;
@@ -168,6 +226,7 @@ void read_ips(o65_linker& linker, const std::vector<std::uint8_t>& file, const s
                 add_external_reloc(obj, segment_id::text, width, ext.name, at);
         add_module(linker, obj, block_name(address, input_name), link_kind::fixed, address);
     }
+    return true;
 }
 
 } // namespace kestrel::linker

@@ -2,10 +2,11 @@
 
 #include "common/o65_format.hpp"
 #include "linker/byte_reader.hpp"
-#include "linker/file_bytes.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kestrel::linker {
 
@@ -18,12 +19,14 @@ constexpr unsigned LONG_SIZE_BYTES = 4;
 constexpr std::uint8_t OPTION_HEAD_BYTES = 2; // the length byte and the type byte
 
 // What reading one file needs besides the object: the cursor, the width of size fields,
-// the undefined table's index of every name in file order, and the entries left out.
+// whether the object is kestrel's own (its relocation offsets count from -1), the
+// undefined table's index of every name in file order, and the entries left out.
 struct read_state {
     explicit read_state(byte_reader& reader) : in(reader) {}
 
     byte_reader& in;
     unsigned size_bytes = SHORT_SIZE_BYTES;
+    bool written_by_kestrel = false;
     std::vector<std::uint32_t> index_of_file_name;
     unsigned ignored = 0;
 };
@@ -82,6 +85,13 @@ void read_options(o65_object& obj, read_state& state)
             return; // an option cut short by the end of the file is not kept
         obj.options.push_back(std::move(option));
     }
+}
+
+bool names_kestrel(const header_option& option)
+{
+    const std::string_view prefix = o65::KESTREL_ASSEMBLER_PREFIX;
+    return option.type == o65::OPTION_ASSEMBLER && option.data.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), option.data.begin());
 }
 
 // TEXT and DATA take the bytes the file holds, never more than it still has; BSS and
@@ -164,10 +174,11 @@ void read_external_entry(o65_segment& seg, read_state& state, std::uint8_t type,
         {position, extra, state.index_of_file_name[file_index]});
 }
 
-// Entry positions are addresses in the segment's own address space, counted from -1.
+// Entry positions are addresses in the segment's own address space. kestrel counts them
+// from -1; other tools follow the format, which counts them from the segment's base - 1.
 void read_relocation_table(o65_segment& seg, read_state& state, diagnostics& diag)
 {
-    std::uint32_t position = o65::FIRST_OFFSET_BASE;
+    std::uint32_t position = state.written_by_kestrel ? o65::FIRST_OFFSET_BASE : seg.base - 1;
     std::uint8_t type = 0;
     while (read_offset(state, position) && state.in.read_byte(type)) {
         if ((type & o65::RELOC_SEGMENT_MASK) == o65::RELOC_UNDEFINED)
@@ -192,25 +203,28 @@ void read_globals(o65_object& obj, read_state& state)
     }
 }
 
-void report_damage(const read_state& state, diagnostics& diag, const std::string& input_name)
+// One error for everything that shows the file is not a whole, sound object: it ends
+// early, entries point outside their segment or name nothing, or bytes follow its end.
+bool report_damage(const read_state& state, diagnostics& diag, const std::string& input_name)
 {
-    if (!state.in.cut_short() && state.ignored == 0)
-        return;
     std::string what;
+    auto add = [&what](const std::string& part) { what += (what.empty() ? "" : "; ") + part; };
     if (state.in.cut_short())
-        what = "the file ends early";
-    if (state.ignored != 0) {
-        if (!what.empty())
-            what += "; ";
-        what += std::to_string(state.ignored) +
-                " relocation entries outside their segment or naming no undefined symbol are ignored";
-    }
-    report_warning(diag, "Warning: %s: damaged O65 object: %s\n", input_name.c_str(), what.c_str());
+        add("the file ends early");
+    if (state.ignored != 0)
+        add(std::to_string(state.ignored) +
+            " relocation entries lie outside their segment or name no undefined symbol");
+    if (!state.in.cut_short() && !state.in.at_end())
+        add(std::to_string(state.in.remaining()) + " bytes follow its end");
+    if (what.empty())
+        return true;
+    report_error(diag, "Error: %s: damaged O65 object: %s\n", input_name.c_str(), what.c_str());
+    return false;
 }
 
 } // namespace
 
-void read_o65(o65_object& obj, const std::vector<std::uint8_t>& file, diagnostics& diag,
+bool read_o65(o65_object& obj, const std::vector<std::uint8_t>& file, diagnostics& diag,
               const std::string& input_name)
 {
     byte_reader in(file);
@@ -219,22 +233,14 @@ void read_o65(o65_object& obj, const std::vector<std::uint8_t>& file, diagnostic
 
     read_header(obj, state);
     read_options(obj, state);
+    state.written_by_kestrel = std::any_of(obj.options.begin(), obj.options.end(), names_kestrel);
     read_segment_bytes(*segment_of(obj, segment_id::text), state);
     read_segment_bytes(*segment_of(obj, segment_id::data), state);
     read_undefined(obj, state);
     read_relocation_table(*segment_of(obj, segment_id::text), state, diag);
     read_relocation_table(*segment_of(obj, segment_id::data), state, diag);
     read_globals(obj, state);
-    report_damage(state, diag, input_name);
-}
-
-bool read_o65(o65_object& obj, std::FILE* file, diagnostics& diag, const std::string& input_name)
-{
-    std::vector<std::uint8_t> bytes;
-    if (!read_whole_file(file, bytes))
-        return false;
-    read_o65(obj, bytes, diag, input_name);
-    return true;
+    return report_damage(state, diag, input_name);
 }
 
 } // namespace kestrel::linker

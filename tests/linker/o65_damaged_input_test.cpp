@@ -13,7 +13,7 @@ using testing::bytes;
 using testing::captured_diagnostics;
 using testing::o65_file;
 
-const std::string ENDS_EARLY = "Warning: x.o65: damaged O65 object: the file ends early\n";
+const std::string ENDS_EARLY = "Error: x.o65: damaged O65 object: the file ends early\n";
 
 o65_object read(const bytes& file, captured_diagnostics& messages)
 {
@@ -146,19 +146,20 @@ TEST(DamagedO65, ForeignFilesAreReadInOrder)
     const std::string ips_text = "PATCH\x00\x80\x00\x00\x03\xA9\x00\x60" "EOF";
     const struct {
         bytes file;
-        bool ends_early;
+        std::string message;
     } foreign[] = {
-        {bytes(ips_text.begin(), ips_text.end()), true},
-        {bytes(4096, 0xFF), true},  // offset bytes that never end the table
-        {bytes(4096, 0x00), false}, // an empty object, then bytes nothing reads
-        {bytes{0x01}, true},
+        {bytes(ips_text.begin(), ips_text.end()), ENDS_EARLY},
+        {bytes(4096, 0xFF), ENDS_EARLY}, // offset bytes that never end the table
+        // An empty object, then bytes nothing reads.
+        {bytes(4096, 0x00), "Error: x.o65: damaged O65 object: 4063 bytes follow its end\n"},
+        {bytes{0x01}, ENDS_EARLY},
     };
-    for (const auto& [file, ends_early] : foreign) {
+    for (const auto& [file, message] : foreign) {
         captured_diagnostics messages;
-        const o65_object obj = read(file, messages);
+        o65_object obj;
+        EXPECT_FALSE(read_o65(obj, file, messages.diag, "x.o65"));
         expect_bounded(obj, file.size());
-        EXPECT_EQ(messages.text().find("Warning: x.o65: damaged O65 object: the file ends early") != std::string::npos,
-                  ends_early);
+        EXPECT_EQ(messages.text(), message);
     }
 }
 

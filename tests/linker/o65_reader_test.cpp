@@ -1,5 +1,6 @@
 #include "linker/o65_reader.hpp"
 
+#include "linker/file_bytes.hpp"
 #include "o65_file_builder.hpp"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@ using testing::captured_diagnostics;
 using testing::index_bytes;
 using testing::o65_entry;
 using testing::o65_file;
+using testing::o65_option;
 
 constexpr auto TEXT = segment_id::text;
 constexpr auto DATA = segment_id::data;
@@ -112,9 +114,11 @@ TEST_F(reader, ReadsFromAnOpenFileFromItsStart)
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     std::fwrite(content.data(), 1, content.size(), file); // left positioned at the end
-    o65_object obj;
-    read_o65(obj, file, messages.diag, "x.o65");
+    bytes read_back;
+    ASSERT_EQ(read_whole_file(file, read_back), file_read_result::complete);
     std::fclose(file);
+    o65_object obj;
+    EXPECT_TRUE(read_o65(obj, read_back, messages.diag, "x.o65"));
     EXPECT_EQ(seg(obj, TEXT).bytes, testing::sample_file().text);
     EXPECT_EQ(find_symbol(obj, BSS, "buf"), 0x300u);
     EXPECT_EQ(messages.text(), "");
@@ -158,6 +162,42 @@ TEST_F(reader, OffsetsAccumulateToAddressesFromMinusOne)
     EXPECT_EQ(words[0].position, 0x1000u);
     EXPECT_EQ(words[0].target, TEXT);
     EXPECT_EQ(words[1].position, 0x1000u + 257);
+    EXPECT_EQ(messages.text(), "");
+}
+
+// Only kestrel's own objects count offsets from -1: an object without its assembler-name
+// option (or naming another assembler) counts them from each segment's base - 1.
+TEST_F(reader, OffsetsOfOtherAssemblersCountFromTheSegmentBase)
+{
+    const std::vector<o65_option> headers[] = {{}, {{o65::OPTION_ASSEMBLER, {'x', 'a', 0}}}};
+    for (const std::vector<o65_option>& options : headers) {
+        SCOPED_TRACE(options.size());
+        o65_file file;
+        file.options = options;
+        file.offsets_from_base = true;
+        file.text_base = 0x1000;
+        file.text = {0x20, 0x08, 0x10, 0xA9, 0x0C, 0xA2, 0x10};
+        file.data_base = 0x400;
+        file.data = {0x00, 0x10};
+        file.text_relocs = {{0x1001, o65::RELOC_WORD | 2, {}},
+                            {0x1004, o65::RELOC_LOW | 2, {}},
+                            {0x1006, o65::RELOC_HIGH | 2, {0x0C}}};
+        file.data_relocs = {{0x400, o65::RELOC_WORD | 2, {}}};
+        o65_object obj;
+        ASSERT_TRUE(read_o65(obj, file.build(), messages.diag, "x.o65"));
+        const o65_segment& text = seg(obj, TEXT);
+        ASSERT_EQ(text.segment_relocs[WORD].size(), 1u);
+        EXPECT_EQ(text.segment_relocs[WORD][0].position, 0x1001u);
+        ASSERT_EQ(text.segment_relocs[LOW].size(), 1u);
+        EXPECT_EQ(text.segment_relocs[LOW][0].position, 0x1004u);
+        ASSERT_EQ(text.segment_relocs[HIGH].size(), 1u);
+        EXPECT_EQ(text.segment_relocs[HIGH][0].position, 0x1006u);
+        ASSERT_EQ(seg(obj, DATA).segment_relocs[WORD].size(), 1u);
+        EXPECT_EQ(seg(obj, DATA).segment_relocs[WORD][0].position, 0x400u);
+
+        relocate_segment(obj, TEXT, 0xC08000);
+        EXPECT_EQ(seg(obj, TEXT).bytes, (bytes{0x20, 0x08, 0x80, 0xA9, 0x0C, 0xA2, 0x80}));
+    }
     EXPECT_EQ(messages.text(), "");
 }
 
@@ -232,7 +272,7 @@ TEST_F(reader, RepeatedUndefinedNameSharesItsIndex)
     EXPECT_EQ(lows[1].index, 2u); // "c"
 }
 
-TEST_F(reader, EntriesOutsideTheirSegmentOrNamingNothingAreDroppedWithOneWarning)
+TEST_F(reader, EntriesOutsideTheirSegmentOrNamingNothingAreOneError)
 {
     o65_file file;
     file.text_base = 0x100;
@@ -247,12 +287,13 @@ TEST_F(reader, EntriesOutsideTheirSegmentOrNamingNothingAreDroppedWithOneWarning
         {0x103, o65::RELOC_HIGH | 2, {0x00}},    // past the end
     };
     file.data_relocs = {{0, o65::RELOC_LOW, index_bytes(0)}}; // fits
-    const o65_object obj = read(file);
+    o65_object obj;
+    EXPECT_FALSE(read_o65(obj, file.build(), messages.diag, "x.o65"));
     EXPECT_EQ(messages.text(),
-              "Warning: x.o65: damaged O65 object: 4 relocation entries outside their segment or naming no undefined "
-              "symbol are ignored\n");
-    EXPECT_EQ(messages.diag.warning_count, 1u);
-    EXPECT_EQ(messages.diag.error_count, 0u);
+              "Error: x.o65: damaged O65 object: 4 relocation entries lie outside their segment or name no undefined "
+              "symbol\n");
+    EXPECT_EQ(messages.diag.warning_count, 0u);
+    EXPECT_EQ(messages.diag.error_count, 1u);
     const o65_segment& text = seg(obj, TEXT);
     EXPECT_EQ(text.segment_relocs[LONG].size(), 1u);
     EXPECT_TRUE(text.external_relocs[LOW].empty());
@@ -290,7 +331,7 @@ TEST_F(reader, OptionLengthsBelowTwoAndOptionsCutShort)
     o65_object short_obj;
     read_o65(short_obj, cut, local.diag, "x.o65");
     EXPECT_TRUE(short_obj.options.empty());
-    EXPECT_EQ(local.text(), "Warning: x.o65: damaged O65 object: the file ends early\n");
+    EXPECT_EQ(local.text(), "Error: x.o65: damaged O65 object: the file ends early\n");
 }
 
 TEST_F(reader, ReadingReplacesWhatTheObjectHeld)
