@@ -3,16 +3,21 @@
 #include "common/ips_format.hpp"
 #include "linker/file_bytes.hpp"
 
-#include <cstdio>
+#include <algorithm>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 
 namespace kestrel::linker {
 
 namespace {
 
+// A data record, read in place: its bytes stay in the file until its module is made.
 struct data_block {
     std::uint32_t address = 0;
-    std::vector<std::uint8_t> bytes;
+    std::uint32_t length = 0;
+    std::size_t at = 0;     // where its bytes start in the file; for a run, the repeated byte
+    bool run = false;       // a run: `length` copies of the byte at `at`
 };
 
 struct symbol_entry {
@@ -24,7 +29,7 @@ struct symbol_entry {
 using symbol_list = std::multimap<std::uint32_t, symbol_entry>;
 
 struct patch_contents {
-    std::multimap<std::uint32_t, data_block> blocks;
+    std::vector<data_block> blocks;
     symbol_list globals;
     symbol_list externs;
 };
@@ -78,27 +83,35 @@ struct record_reader {
     }
 };
 
-// Reads the data of one record after its address: `length` bytes, or for a run-length
-// record (length 0) a 2-byte count and the byte that is repeated. False when the file
-// ends first.
-bool read_record_data(record_reader& in, std::vector<std::uint8_t>& data)
+// Reads the length and locates the data of one record after its address: `length`
+// bytes, or for a run-length record (length 0) a 2-byte count and the byte that is
+// repeated. False when the file ends first.
+bool read_record_data(record_reader& in, data_block& block)
 {
     if (!in.has(IPS_LENGTH_BYTES))
         return false;
-    const std::uint32_t length = in.take_big_endian(IPS_LENGTH_BYTES);
-    if (length == 0) {
+    block.length = in.take_big_endian(IPS_LENGTH_BYTES);
+    block.run = block.length == 0;
+    if (block.run) {
         if (!in.has(IPS_RUN_COUNT_BYTES + 1))
             return false;
-        const std::uint32_t count = in.take_big_endian(IPS_RUN_COUNT_BYTES);
-        data.assign(count, in.file[in.at++]);
+        block.length = in.take_big_endian(IPS_RUN_COUNT_BYTES);
+        block.at = in.at++;
         return true;
     }
-    if (!in.has(length))
+    if (!in.has(block.length))
         return false;
-    const auto first = in.file.begin() + static_cast<std::ptrdiff_t>(in.at);
-    data.assign(first, first + length);
-    in.at += length;
+    block.at = in.at;
+    in.at += block.length;
     return true;
+}
+
+std::vector<std::uint8_t> block_bytes(const std::vector<std::uint8_t>& file, const data_block& block)
+{
+    if (block.run)
+        return std::vector<std::uint8_t>(block.length, file[block.at]);
+    const auto first = file.begin() + static_cast<std::ptrdiff_t>(block.at);
+    return std::vector<std::uint8_t>(first, first + block.length);
 }
 
 patch_damage read_records(const std::vector<std::uint8_t>& file, patch_contents& contents)
@@ -110,27 +123,26 @@ patch_damage read_records(const std::vector<std::uint8_t>& file, patch_contents&
             return patch_damage::no_trailer;
         if (!in.has(IPS_ADDRESS_BYTES))
             return patch_damage::cut_short;
-        const std::uint32_t offset = in.take_big_endian(IPS_ADDRESS_BYTES);
-        if (offset == IPS_EOF_ADDRESS)
+        data_block block;
+        block.address = in.take_big_endian(IPS_ADDRESS_BYTES);
+        if (block.address == IPS_EOF_ADDRESS)
             return patch_damage::none;
-        std::vector<std::uint8_t> data;
-        if (!read_record_data(in, data))
+        if (!read_record_data(in, block))
             return patch_damage::cut_short;
         // Run-length records let a small file stand for far more bytes than it holds.
-        data_bytes += data.size();
+        data_bytes += block.length;
         if (data_bytes > MAX_INPUT_BYTES)
             return patch_damage::too_large;
 
         std::uint32_t address = 0;
         symbol_entry entry;
-        if (offset == IPS_ADDRESS_EXTERN) {
-            if (parse_symbol(data.data(), data.size(), true, address, entry))
-                contents.externs.emplace(address, std::move(entry));
-        } else if (offset == IPS_ADDRESS_GLOBAL) {
-            if (parse_symbol(data.data(), data.size(), false, address, entry))
-                contents.globals.emplace(address, std::move(entry));
+        if (block.address == IPS_ADDRESS_EXTERN || block.address == IPS_ADDRESS_GLOBAL) {
+            const bool is_extern = block.address == IPS_ADDRESS_EXTERN;
+            const std::vector<std::uint8_t> data = block_bytes(file, block);
+            if (parse_symbol(data.data(), data.size(), is_extern, address, entry))
+                (is_extern ? contents.externs : contents.globals).emplace(address, std::move(entry));
         } else {
-            contents.blocks.emplace(offset, data_block{offset, std::move(data)});
+            contents.blocks.push_back(block);
         }
     }
 }
@@ -165,22 +177,40 @@ unsigned extern_width(std::uint8_t kind)
     }
 }
 
-std::string block_name(std::uint32_t address, const std::string& input_name)
-{
-    char prefix[32];
-    std::snprintf(prefix, sizeof prefix, "block $%06X of ", address);
-    return prefix + input_name;
-}
-
 // A block at an offset past the 4 MiB image would be folded onto another place of it
 // and written over whatever is there; such blocks are reported and left out.
+// The blocks are in address order.
 void drop_blocks_outside_the_image(patch_contents& contents, diagnostics& diag, const std::string& input_name)
 {
-    const auto outside = contents.blocks.upper_bound(IPS_OFFSET_MASK);
+    const auto outside = std::find_if(contents.blocks.begin(), contents.blocks.end(),
+                                      [](const data_block& block) { return block.address > IPS_OFFSET_MASK; });
     for (auto it = outside; it != contents.blocks.end(); ++it)
-        report_error(diag, "Error: Block $%06X of %s lies outside the 4 MiB image and is left out\n", it->first,
+        report_error(diag, "Error: Block $%06X of %s lies outside the 4 MiB image and is left out\n", it->address,
                      input_name.c_str());
     contents.blocks.erase(outside, contents.blocks.end());
+}
+
+// The fixed module of one block, with the symbol records taken for it.
+o65_object block_object(const std::vector<std::uint8_t>& file, const data_block& block, const symbol_list& globals,
+                        const symbol_list& externs)
+{
+    o65_object obj;
+    set_segment_bytes(obj, segment_id::text, block_bytes(file, block));
+    relocate_segment(obj, segment_id::text, block.address);
+    for (const auto& [at, global] : globals)
+        append_symbol(obj, segment_id::text, global.name, at);
+    std::unordered_map<std::string_view, std::uint32_t> index_of_name;
+    for (const auto& [at, ext] : externs) {
+        reloc_class cls{};
+        if (!class_of_width(extern_width(ext.kind), cls))
+            continue;
+        const auto [entry, added] = index_of_name.try_emplace(ext.name, 0);
+        if (added)
+            entry->second = append_undefined_name(obj, ext.name);
+        append_reloc(obj, {at, entry->second, 0, segment_id::text, cls, true});
+    }
+    finish_tables(obj);
+    return obj;
 }
 
 // A patch that does not end with its "EOF" is damaged: what it held after the break is
@@ -211,20 +241,16 @@ bool read_ips(o65_linker& linker, const std::vector<std::uint8_t>& file, const s
     patch_contents contents;
     if (!report_damage(read_records(file, contents), linker.diag, input_name))
         return false;
+    std::stable_sort(contents.blocks.begin(), contents.blocks.end(),
+                     [](const data_block& a, const data_block& b) { return a.address < b.address; });
     drop_blocks_outside_the_image(contents, linker.diag, input_name);
     std::size_t remaining = contents.blocks.size();
-    for (auto& [address, block] : contents.blocks) {
+    for (const data_block& block : contents.blocks) {
         const bool last = --remaining == 0;
-        const std::uint64_t end = std::uint64_t{address} + block.bytes.size();
-        o65_object obj;
-        set_segment_bytes(obj, segment_id::text, std::move(block.bytes));
-        relocate_segment(obj, segment_id::text, address);
-        for (const auto& [at, global] : take_entries(contents.globals, address, end, last))
-            define_symbol(obj, segment_id::text, global.name, at);
-        for (const auto& [at, ext] : take_entries(contents.externs, address, end, last))
-            if (const unsigned width = extern_width(ext.kind))
-                add_external_reloc(obj, segment_id::text, width, ext.name, at);
-        add_module(linker, obj, block_name(address, input_name), link_kind::fixed, address);
+        const std::uint64_t end = std::uint64_t{block.address} + block.length;
+        const symbol_list globals = take_entries(contents.globals, block.address, end, last);
+        const symbol_list externs = take_entries(contents.externs, block.address, end, last);
+        add_ips_block(linker, block_object(file, block, globals, externs), input_name, block.address);
     }
     return true;
 }

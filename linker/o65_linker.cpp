@@ -1,54 +1,83 @@
 #include "linker/o65_linker.hpp"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace kestrel::linker {
 
 namespace {
 
-const o65_segment& text_of(const module& mod)
+std::span<const o65_symbol> text_symbols(const module& mod)
 {
-    return *segment_of(mod.object, segment_id::text);
+    return segment_symbols(mod.object, segment_id::text);
 }
 
 // Reports every TEXT global of `candidate` that another module defines already.
 bool has_conflicts(o65_linker& linker, const module& candidate)
 {
     bool conflict = false;
-    for (const auto& [name, address] : text_of(candidate).symbols) {
+    for (const o65_symbol& sym : text_symbols(candidate)) {
+        const std::string_view name = name_at(candidate.object, sym.name);
         const std::optional<std::uint32_t> owner = linker.globals.find(name);
         if (!owner)
             continue;
         report_error(linker.diag,
-                     "O65 linker: ERROR: Symbol \"%s\" defined by object \"%s\" is already present in object \"%s\"\n",
-                     name.c_str(), candidate.name.c_str(), linker.modules[*owner].name.c_str());
+                     "O65 linker: ERROR: Symbol \"%.*s\" defined by object \"%s\" is already present in object \"%s\"\n",
+                     static_cast<int>(name.size()), name.data(), module_name(linker, candidate).c_str(),
+                     module_name(linker, linker.modules[*owner]).c_str());
         conflict = true;
     }
     return conflict;
 }
 
-// Resolves what the index knows of the module's unresolved names, in list order, and
+// Resolves what the index knows of the module's pending names, in index order, and
 // patches the module's bytes for all of them in one walk.
 void resolve_module(o65_linker& linker, module& mod)
 {
     std::map<std::uint32_t, std::uint32_t> values;
-    std::vector<std::string> still;
-    for (const std::string& name : mod.unresolved) {
+    unsigned still = 0;
+    for (std::uint32_t index = 0; index < mod.object.undefined.size(); ++index) {
+        if (!mod.object.undefined[index].pending)
+            continue;
+        const std::string_view name = name_at(mod.object, mod.object.undefined[index].name);
         const std::optional<std::uint32_t> owner = linker.globals.find(name);
         if (!owner) {
-            report_error(linker.diag, "O65 linker: Symbol '%s' still undefined\n", name.c_str());
-            still.push_back(name);
+            report_error(linker.diag, "O65 linker: Symbol '%.*s' still undefined\n", static_cast<int>(name.size()),
+                         name.data());
+            ++still;
             continue;
         }
-        const auto index = mod.object.undefined.index_of_name.find(name);
-        if (index != mod.object.undefined.index_of_name.end())
-            values[index->second] = find_symbol(linker.modules[*owner].object, segment_id::text, name);
+        values[index] = find_symbol(linker.modules[*owner].object, segment_id::text, name);
     }
     define_externals(mod.object, values);
-    mod.unresolved = std::move(still);
-    if (!mod.unresolved.empty())
-        report_error(linker.diag, "O65 linker: Still %u undefined symbol(s)\n",
-                     static_cast<unsigned>(mod.unresolved.size()));
+    if (still != 0)
+        report_error(linker.diag, "O65 linker: Still %u undefined symbol(s)\n", still);
+}
+
+// The index of the input name, entered once: the modules of one input come together.
+std::uint32_t input_index(o65_linker& linker, const std::string& name)
+{
+    if (linker.inputs.empty() || linker.inputs.back() != name)
+        linker.inputs.push_back(name);
+    return static_cast<std::uint32_t>(linker.inputs.size() - 1);
+}
+
+void accept_module(o65_linker& linker, const o65_object& obj, module&& mod)
+{
+    if (linker.linked && mod.kind != link_kind::fixed) {
+        report_error(linker.diag, "O65 linker: Attempt to add object \"%s\" after linking already done\n",
+                     module_name(linker, mod).c_str());
+        return;
+    }
+    mod.object = obj; // the copy leaves the header options behind
+    if (has_conflicts(linker, mod))
+        return;
+    const auto index = static_cast<std::uint32_t>(linker.modules.size());
+    linker.modules.push_back(std::move(mod));
+    // The names stay where they are: the module's object is never changed in its names.
+    const module& added = linker.modules.back();
+    for (const o65_symbol& sym : text_symbols(added))
+        linker.globals.insert(name_at(added.object, sym.name).data(), index);
 }
 
 } // namespace
@@ -56,23 +85,32 @@ void resolve_module(o65_linker& linker, module& mod)
 void add_module(o65_linker& linker, const o65_object& obj, const std::string& name, link_kind kind,
                 std::uint32_t value)
 {
-    if (linker.linked && kind != link_kind::fixed) {
-        report_error(linker.diag, "O65 linker: Attempt to add object \"%s\" after linking already done\n",
-                     name.c_str());
-        return;
-    }
     module mod;
-    mod.object = obj; // the copy leaves the header options behind
-    mod.name = name;
-    mod.unresolved = undefined_names(mod.object);
+    mod.input = input_index(linker, name);
     mod.kind = kind;
     mod.value = value;
-    if (has_conflicts(linker, mod))
-        return;
-    const auto index = static_cast<std::uint32_t>(linker.modules.size());
-    for (const auto& [global, address] : text_of(mod).symbols)
-        linker.globals.insert(global, index);
-    linker.modules.push_back(std::move(mod));
+    accept_module(linker, obj, std::move(mod));
+}
+
+void add_ips_block(o65_linker& linker, const o65_object& obj, const std::string& input_name, std::uint32_t offset)
+{
+    module mod;
+    mod.input = input_index(linker, input_name);
+    mod.block = offset;
+    mod.ips_block = true;
+    mod.kind = link_kind::fixed;
+    mod.value = offset;
+    accept_module(linker, obj, std::move(mod));
+}
+
+std::string module_name(const o65_linker& linker, const module& mod)
+{
+    const std::string& input = linker.inputs[mod.input];
+    if (!mod.ips_block)
+        return input;
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "block $%06X of ", mod.block);
+    return prefix + input;
 }
 
 std::vector<std::uint32_t> text_sizes(const o65_linker& linker)
@@ -80,7 +118,7 @@ std::vector<std::uint32_t> text_sizes(const o65_linker& linker)
     std::vector<std::uint32_t> sizes;
     sizes.reserve(linker.modules.size());
     for (const module& mod : linker.modules)
-        sizes.push_back(static_cast<std::uint32_t>(text_of(mod).bytes.size()));
+        sizes.push_back(static_cast<std::uint32_t>(segment_bytes(mod.object, segment_id::text).size()));
     return sizes;
 }
 
@@ -107,9 +145,9 @@ bool module_fixed(const o65_linker& linker, std::size_t index)
     return index < linker.modules.size() && linker.modules[index].kind == link_kind::fixed;
 }
 
-const std::vector<std::uint8_t>& module_text(const o65_linker& linker, std::size_t index)
+std::span<const std::uint8_t> module_text(const o65_linker& linker, std::size_t index)
 {
-    return text_of(linker.modules[index]).bytes;
+    return segment_bytes(linker.modules[index].object, segment_id::text);
 }
 
 void set_module_addresses(o65_linker& linker, const std::vector<std::optional<std::uint32_t>>& addresses)
@@ -130,8 +168,8 @@ std::vector<std::pair<std::uint32_t, std::string>> placed_globals(const o65_link
     std::vector<std::pair<std::uint32_t, std::string>> globals;
     for (const module& mod : linker.modules)
         if (mod.kind == link_kind::fixed)
-            for (const auto& [name, address] : text_of(mod).symbols)
-                globals.emplace_back(address, name);
+            for (const o65_symbol& sym : text_symbols(mod))
+                globals.emplace_back(sym.value, name_at(mod.object, sym.name));
     std::sort(globals.begin(), globals.end());
     return globals;
 }
@@ -145,17 +183,19 @@ void link_modules(o65_linker& linker)
     linker.linked = true;
     for (module& mod : linker.modules) {
         if (mod.kind != link_kind::fixed) {
-            report_error(linker.diag, "O65 linker: Module %s is still without address\n", mod.name.c_str());
+            report_error(linker.diag, "O65 linker: Module %s is still without address\n",
+                         module_name(linker, mod).c_str());
             continue;
         }
         resolve_module(linker, mod);
     }
     for (const module& mod : linker.modules)
-        for (std::uint32_t index : mod.object.undefined.pending) {
-            const auto name = mod.object.undefined.name_of_index.find(index);
-            if (name != mod.object.undefined.name_of_index.end())
-                report_error(linker.diag, "Symbol %s is still not defined\n", name->second.c_str());
-        }
+        for (const undefined_symbol& entry : mod.object.undefined)
+            if (entry.pending) {
+                const std::string_view name = name_at(mod.object, entry.name);
+                report_error(linker.diag, "Symbol %.*s is still not defined\n", static_cast<int>(name.size()),
+                             name.data());
+            }
 }
 
 } // namespace kestrel::linker

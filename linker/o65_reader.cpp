@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace kestrel::linker {
 
@@ -28,6 +29,7 @@ struct read_state {
     unsigned size_bytes = SHORT_SIZE_BYTES;
     bool written_by_kestrel = false;
     std::vector<std::uint32_t> index_of_file_name;
+    std::unordered_map<std::string, std::uint32_t> index_of_name;
     unsigned ignored = 0;
 };
 
@@ -96,18 +98,25 @@ bool names_kestrel(const header_option& option)
 
 // TEXT and DATA take the bytes the file holds, never more than it still has; BSS and
 // ZERO have none in the file and get none (only their length is kept).
-void read_segment_bytes(o65_segment& seg, read_state& state)
+void read_segment_bytes(o65_object& obj, segment_id id, read_state& state)
 {
-    state.in.read_bytes(seg.length, seg.bytes);
-    seg.length = static_cast<std::uint32_t>(seg.bytes.size());
+    o65_segment& seg = *segment_of(obj, id);
+    const std::size_t before = obj.bytes.size();
+    state.in.read_bytes(seg.length, obj.bytes);
+    seg.length = static_cast<std::uint32_t>(obj.bytes.size() - before);
 }
 
+// A name listed twice keeps its first index.
 void read_undefined(o65_object& obj, read_state& state)
 {
     const std::uint32_t count = size_field(state);
     std::string name;
-    for (std::uint32_t i = 0; i < count && state.in.read_name(name); ++i)
-        state.index_of_file_name.push_back(add_undefined_name(obj, name));
+    for (std::uint32_t i = 0; i < count && state.in.read_name(name); ++i) {
+        const auto [entry, added] = state.index_of_name.try_emplace(name, 0);
+        if (added)
+            entry->second = append_undefined_name(obj, name);
+        state.index_of_file_name.push_back(entry->second);
+    }
 }
 
 // Reads the offset bytes of one entry into `position`; false at the end of the table.
@@ -127,7 +136,7 @@ bool read_offset(read_state& state, std::uint32_t& position)
     return true;
 }
 
-void read_segment_entry(o65_segment& seg, read_state& state, std::uint8_t type, std::uint32_t position,
+void read_segment_entry(o65_object& obj, segment_id home, read_state& state, std::uint8_t type, std::uint32_t position,
                         diagnostics& diag)
 {
     const std::uint8_t target = type & o65::RELOC_SEGMENT_MASK;
@@ -144,14 +153,14 @@ void read_segment_entry(o65_segment& seg, read_state& state, std::uint8_t type, 
     std::uint32_t extra = 0;
     if (!state.in.read_number(kept_bytes(*cls), extra))
         return;
-    if (!reloc_fits(seg, *cls, position)) {
+    if (!reloc_fits(obj, home, *cls, position)) {
         ++state.ignored;
         return;
     }
-    seg.segment_relocs[static_cast<std::size_t>(*cls)].push_back({static_cast<segment_id>(target), position, extra});
+    append_reloc(obj, {position, target, static_cast<std::uint16_t>(extra), home, *cls, false});
 }
 
-void read_external_entry(o65_segment& seg, read_state& state, std::uint8_t type, std::uint32_t position,
+void read_external_entry(o65_object& obj, segment_id home, read_state& state, std::uint8_t type, std::uint32_t position,
                          diagnostics& diag)
 {
     const std::uint8_t code = type & o65::RELOC_CLASS_MASK;
@@ -166,25 +175,24 @@ void read_external_entry(o65_segment& seg, read_state& state, std::uint8_t type,
     std::uint32_t extra = 0;
     if (!state.in.read_number(kept_bytes(*cls), extra))
         return;
-    if (file_index >= state.index_of_file_name.size() || !reloc_fits(seg, *cls, position)) {
+    if (file_index >= state.index_of_file_name.size() || !reloc_fits(obj, home, *cls, position)) {
         ++state.ignored;
         return;
     }
-    seg.external_relocs[static_cast<std::size_t>(*cls)].push_back(
-        {position, extra, state.index_of_file_name[file_index]});
+    append_reloc(obj, {position, state.index_of_file_name[file_index], static_cast<std::uint16_t>(extra), home, *cls, true});
 }
 
 // Entry positions are addresses in the segment's own address space. kestrel counts them
 // from -1; other tools follow the format, which counts them from the segment's base - 1.
-void read_relocation_table(o65_segment& seg, read_state& state, diagnostics& diag)
+void read_relocation_table(o65_object& obj, segment_id home, read_state& state, diagnostics& diag)
 {
-    std::uint32_t position = state.written_by_kestrel ? o65::FIRST_OFFSET_BASE : seg.base - 1;
+    std::uint32_t position = state.written_by_kestrel ? o65::FIRST_OFFSET_BASE : segment_of(obj, home)->base - 1;
     std::uint8_t type = 0;
     while (read_offset(state, position) && state.in.read_byte(type)) {
         if ((type & o65::RELOC_SEGMENT_MASK) == o65::RELOC_UNDEFINED)
-            read_external_entry(seg, state, type, position, diag);
+            read_external_entry(obj, home, state, type, position, diag);
         else
-            read_segment_entry(seg, state, type, position, diag);
+            read_segment_entry(obj, home, state, type, position, diag);
     }
 }
 
@@ -198,8 +206,8 @@ void read_globals(o65_object& obj, read_state& state)
         if (!state.in.read_name(name) || !state.in.read_byte(number) || !state.in.read_number(state.size_bytes, value))
             return;
         // Globals of no segment (undefined, absolute or unknown numbers) are dropped.
-        if (o65_segment* seg = segment_of(obj, number))
-            seg->symbols[name] = value;
+        if (segment_of(obj, number))
+            append_symbol(obj, static_cast<segment_id>(number), name, value);
     }
 }
 
@@ -234,12 +242,17 @@ bool read_o65(o65_object& obj, const std::vector<std::uint8_t>& file, diagnostic
     read_header(obj, state);
     read_options(obj, state);
     state.written_by_kestrel = std::any_of(obj.options.begin(), obj.options.end(), names_kestrel);
-    read_segment_bytes(*segment_of(obj, segment_id::text), state);
-    read_segment_bytes(*segment_of(obj, segment_id::data), state);
+    // One store for both, never larger than what the file still holds.
+    obj.bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(
+        std::uint64_t{segment_of(obj, segment_id::text)->length} + segment_of(obj, segment_id::data)->length,
+        in.remaining())));
+    read_segment_bytes(obj, segment_id::text, state);
+    read_segment_bytes(obj, segment_id::data, state);
     read_undefined(obj, state);
-    read_relocation_table(*segment_of(obj, segment_id::text), state, diag);
-    read_relocation_table(*segment_of(obj, segment_id::data), state, diag);
+    read_relocation_table(obj, segment_id::text, state, diag);
+    read_relocation_table(obj, segment_id::data, state, diag);
     read_globals(obj, state);
+    finish_tables(obj);
     return report_damage(state, diag, input_name);
 }
 

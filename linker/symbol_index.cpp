@@ -29,7 +29,7 @@ std::optional<std::uint32_t> symbol_index::find(std::string_view name) const
     return std::nullopt;
 }
 
-bool symbol_index::insert(const std::string& name, std::uint32_t module)
+bool symbol_index::insert(const char* name, std::uint32_t module)
 {
     if (find(name))
         return false;

@@ -1,9 +1,10 @@
-// The index of global names: a chained hash table from name to module index.
+// The index of global names: a chained hash table from name to module index. It holds
+// no names of its own: every entry points at a name its caller keeps in place for as
+// long as the index lives (the modules' own name stores).
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,14 +17,15 @@ class symbol_index {
 public:
     symbol_index();
 
-    // False when the name is present already (the table is left unchanged).
-    bool insert(const std::string& name, std::uint32_t module);
+    // `name` is NUL-terminated and stays where it is while the index lives. False when
+    // the name is present already (the table is left unchanged).
+    bool insert(const char* name, std::uint32_t module);
     std::optional<std::uint32_t> find(std::string_view name) const;
     std::size_t size() const { return entries_.size(); }
 
 private:
     struct entry {
-        std::string name;
+        const char* name;
         std::uint32_t module;
         std::uint32_t next; // index of the next entry of the bucket, or `no_entry`
     };

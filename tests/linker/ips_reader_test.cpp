@@ -2,6 +2,7 @@
 
 #include "linker/file_bytes.hpp"
 #include "linker_fixture.hpp"
+#include "object_views.hpp"
 
 #include <gtest/gtest.h>
 
@@ -56,18 +57,23 @@ struct ips_reader_fixture : ::testing::Test {
     o65_linker linker{captured.diag};
 
     void read(const patch& p) { read_ips(linker, p.bytes, "x.ips"); }
-    const o65_segment& text(std::size_t module) { return linker.modules.at(module).object.segments[0]; }
+    byte_vector text(std::size_t module) { return testing::bytes_of(linker.modules.at(module).object, segment_id::text); }
+    std::map<std::string, std::uint32_t> symbols(std::size_t module)
+    {
+        return testing::symbol_map(linker.modules.at(module).object, segment_id::text);
+    }
+    std::string name(std::size_t module) { return module_name(linker, linker.modules.at(module)); }
 };
 
 TEST_F(ips_reader_fixture, blocks_become_fixed_modules_in_address_order)
 {
     read(patch().record(0x012000, byte_vector(16, 1)).record(0x010000, byte_vector(8, 2)).end());
     ASSERT_EQ(linker.modules.size(), 2u);
-    EXPECT_EQ(linker.modules[0].name, "block $010000 of x.ips");
-    EXPECT_EQ(linker.modules[1].name, "block $012000 of x.ips");
+    EXPECT_EQ(name(0), "block $010000 of x.ips");
+    EXPECT_EQ(name(1), "block $012000 of x.ips");
     EXPECT_EQ(linker.modules[0].kind, link_kind::fixed);
     EXPECT_EQ(linker.modules[0].value, 0x010000u);
-    EXPECT_EQ(text(1).bytes, byte_vector(16, 1));
+    EXPECT_EQ(text(1), byte_vector(16, 1));
     EXPECT_EQ(captured.text(), "");
 }
 
@@ -81,8 +87,8 @@ TEST_F(ips_reader_fixture, globals_belong_to_their_block_and_strays_to_the_last)
              .record(0x012000, byte_vector(4))
              .end());
     ASSERT_EQ(linker.modules.size(), 2u);
-    EXPECT_EQ(text(0).symbols, (std::map<std::string, std::uint32_t>{{"inside", 0x010004}}));
-    EXPECT_EQ(text(1).symbols, (std::map<std::string, std::uint32_t>{{"below", 0x10}, {"stray", 0x020000}}));
+    EXPECT_EQ(symbols(0), (std::map<std::string, std::uint32_t>{{"inside", 0x010004}}));
+    EXPECT_EQ(symbols(1), (std::map<std::string, std::uint32_t>{{"below", 0x10}, {"stray", 0x020000}}));
 }
 
 TEST_F(ips_reader_fixture, externs_record_their_width_and_other_kinds_are_dropped)
@@ -94,8 +100,8 @@ TEST_F(ips_reader_fixture, externs_record_their_width_and_other_kinds_are_droppe
              .external("low_user", 0x010004, 1)
              .end());
     const o65_object& obj = linker.modules.at(0).object;
-    EXPECT_EQ(linker.modules[0].unresolved, (std::vector<std::string>{"word_user", "low_user"}));
-    const auto& word = obj.segments[0].external_relocs[static_cast<std::size_t>(reloc_class::word)];
+    EXPECT_EQ(undefined_names(obj), (std::vector<std::string>{"word_user", "low_user"}));
+    const auto word = testing::relocs_of(obj, segment_id::text, reloc_class::word, true);
     ASSERT_EQ(word.size(), 1u);
     EXPECT_EQ(word[0].position, 0x010002u);
 }
@@ -139,8 +145,8 @@ TEST(ips_reader, damaged_patches_add_nothing_and_short_records_are_dropped)
         EXPECT_EQ(read_ips(linker, file, "t.ips"), row.message.empty()) << row.what;
         EXPECT_EQ(linker.modules.size(), row.modules) << row.what;
         for (const module& mod : linker.modules) {
-            EXPECT_TRUE(mod.object.segments[0].symbols.empty()) << row.what;
-            EXPECT_TRUE(mod.unresolved.empty()) << row.what;
+            EXPECT_TRUE(mod.object.symbols.empty()) << row.what;
+            EXPECT_TRUE(mod.object.undefined.empty()) << row.what;
         }
         EXPECT_EQ(captured.text(), row.message) << row.what;
     }
@@ -154,9 +160,9 @@ TEST_F(ips_reader_fixture, run_length_records_stand_for_count_copies_of_their_by
     p.record(0x010000, byte_vector{1, 2});
     read(p.end());
     ASSERT_EQ(linker.modules.size(), 2u);
-    EXPECT_EQ(linker.modules[1].name, "block $012000 of x.ips");
-    EXPECT_EQ(text(1).bytes, byte_vector(300, 0xEA));
-    EXPECT_EQ(text(0).bytes, (byte_vector{1, 2}));
+    EXPECT_EQ(name(1), "block $012000 of x.ips");
+    EXPECT_EQ(text(1), byte_vector(300, 0xEA));
+    EXPECT_EQ(text(0), (byte_vector{1, 2}));
     EXPECT_EQ(captured.text(), "");
 }
 
@@ -177,8 +183,8 @@ TEST_F(ips_reader_fixture, blocks_past_the_image_are_reported_and_left_out)
 {
     read(patch().record(0x450000, byte_vector(4)).global("g", 0x450000).record(0x3F0000, byte_vector(2)).end());
     ASSERT_EQ(linker.modules.size(), 1u);
-    EXPECT_EQ(linker.modules[0].name, "block $3F0000 of x.ips");
-    EXPECT_EQ(text(0).symbols.count("g"), 1u); // the last block kept takes the strays
+    EXPECT_EQ(name(0), "block $3F0000 of x.ips");
+    EXPECT_EQ(symbols(0).count("g"), 1u); // the last block kept takes the strays
     EXPECT_EQ(captured.text(), "Error: Block $450000 of x.ips lies outside the 4 MiB image and is left out\n");
 }
 
