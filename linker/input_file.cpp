@@ -7,8 +7,10 @@
 #include "linker/link_request.hpp"
 #include "linker/o65_reader.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdio>
 
 namespace kestrel::linker {
 
@@ -25,15 +27,15 @@ bool starts_with(const std::vector<std::uint8_t>& bytes, const Prefix& prefix, s
 // The whole file, or false after reporting why it cannot be had.
 bool read_input_bytes(diagnostics& diag, const std::string& name, std::vector<std::uint8_t>& bytes)
 {
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (!file) {
+    const int file = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
         report_system_error(diag, severity::error, name.c_str());
         return false;
     }
     const file_read_result result = read_whole_file(file, bytes);
     if (result == file_read_result::failed)
         report_system_error(diag, severity::error, name.c_str());
-    std::fclose(file);
+    ::close(file);
     if (result == file_read_result::too_large)
         report_error(diag, "Error: %s: larger than %u MiB, more than any O65 object or IPS patch holds\n",
                      name.c_str(), MAX_INPUT_MIB);

@@ -40,7 +40,15 @@ void put_module(std::vector<std::uint8_t>& out, std::uint32_t address, std::span
 
 std::vector<std::uint8_t> linked_patch(const o65_linker& linker)
 {
+    // The patch is as large as all modules' bytes together: sized once, not grown.
+    std::size_t size = IPS_HEADER.size() + IPS_TRAILER.size();
+    for (std::size_t i = 0; i < linker.modules.size(); ++i)
+        if (module_fixed(linker, i)) {
+            const std::size_t bytes = module_text(linker, i).size();
+            size += bytes + (bytes + IPS_MAX_RECORD - 1) / IPS_MAX_RECORD * (IPS_ADDRESS_BYTES + IPS_LENGTH_BYTES);
+        }
     std::vector<std::uint8_t> out;
+    out.reserve(size);
     put_text(out, IPS_HEADER);
     const std::vector<std::uint32_t> addresses = module_addresses(linker);
     for (std::size_t i = 0; i < linker.modules.size(); ++i)

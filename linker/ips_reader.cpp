@@ -207,7 +207,7 @@ o65_object block_object(const std::vector<std::uint8_t>& file, const data_block&
         const auto [entry, added] = index_of_name.try_emplace(ext.name, 0);
         if (added)
             entry->second = append_undefined_name(obj, ext.name);
-        append_reloc(obj, {at, entry->second, 0, segment_id::text, cls, true});
+        append_reloc(obj, make_reloc(at, entry->second, 0, segment_id::text, cls, true));
     }
     finish_tables(obj);
     return obj;

@@ -12,19 +12,28 @@ std::span<const o65_symbol> text_symbols(const module& mod)
     return segment_symbols(mod.object, segment_id::text);
 }
 
+// The name of a global the index refers to.
+auto global_names(const o65_linker& linker)
+{
+    return [&linker](global_ref ref) {
+        const o65_object& obj = linker.modules[ref.module].object;
+        return name_at(obj, obj.symbols[ref.symbol].name);
+    };
+}
+
 // Reports every TEXT global of `candidate` that another module defines already.
 bool has_conflicts(o65_linker& linker, const module& candidate)
 {
     bool conflict = false;
     for (const o65_symbol& sym : text_symbols(candidate)) {
         const std::string_view name = name_at(candidate.object, sym.name);
-        const std::optional<std::uint32_t> owner = linker.globals.find(name);
+        const std::optional<global_ref> owner = find_global(linker, name);
         if (!owner)
             continue;
         report_error(linker.diag,
                      "O65 linker: ERROR: Symbol \"%.*s\" defined by object \"%s\" is already present in object \"%s\"\n",
                      static_cast<int>(name.size()), name.data(), module_name(linker, candidate).c_str(),
-                     module_name(linker, linker.modules[*owner]).c_str());
+                     module_name(linker, linker.modules[owner->module]).c_str());
         conflict = true;
     }
     return conflict;
@@ -34,32 +43,39 @@ bool has_conflicts(o65_linker& linker, const module& candidate)
 // patches the module's bytes for all of them in one walk.
 void resolve_module(o65_linker& linker, module& mod)
 {
-    std::map<std::uint32_t, std::uint32_t> values;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> values; // ascending indexes
     unsigned still = 0;
     for (std::uint32_t index = 0; index < mod.object.undefined.size(); ++index) {
         if (!mod.object.undefined[index].pending)
             continue;
         const std::string_view name = name_at(mod.object, mod.object.undefined[index].name);
-        const std::optional<std::uint32_t> owner = linker.globals.find(name);
+        const std::optional<global_ref> owner = find_global(linker, name);
         if (!owner) {
             report_error(linker.diag, "O65 linker: Symbol '%.*s' still undefined\n", static_cast<int>(name.size()),
                          name.data());
             ++still;
             continue;
         }
-        values[index] = find_symbol(linker.modules[*owner].object, segment_id::text, name);
+        values.emplace_back(index, linker.modules[owner->module].object.symbols[owner->symbol].value);
     }
     define_externals(mod.object, values);
     if (still != 0)
         report_error(linker.diag, "O65 linker: Still %u undefined symbol(s)\n", still);
 }
 
-// The index of the input name, entered once: the modules of one input come together.
+// The offset of the input name, entered once: the modules of one input come together.
 std::uint32_t input_index(o65_linker& linker, const std::string& name)
 {
-    if (linker.inputs.empty() || linker.inputs.back() != name)
-        linker.inputs.push_back(name);
-    return static_cast<std::uint32_t>(linker.inputs.size() - 1);
+    std::vector<char>& names = linker.input_names;
+    if (!linker.modules.empty()) {
+        const std::uint32_t last = linker.modules.back().input;
+        if (std::string_view(names.data() + last) == name)
+            return last;
+    }
+    const auto offset = static_cast<std::uint32_t>(names.size());
+    names.insert(names.end(), name.begin(), name.end());
+    names.push_back('\0');
+    return offset;
 }
 
 void accept_module(o65_linker& linker, const o65_object& obj, module&& mod)
@@ -76,8 +92,10 @@ void accept_module(o65_linker& linker, const o65_object& obj, module&& mod)
     linker.modules.push_back(std::move(mod));
     // The names stay where they are: the module's object is never changed in its names.
     const module& added = linker.modules.back();
-    for (const o65_symbol& sym : text_symbols(added))
-        linker.globals.insert(name_at(added.object, sym.name).data(), index);
+    const std::span<const o65_symbol> text = text_symbols(added);
+    const auto first = static_cast<std::uint32_t>(text.data() - added.object.symbols.data());
+    for (std::uint32_t i = 0; i < text.size(); ++i)
+        linker.globals.insert(name_at(added.object, text[i].name), {index, first + i}, global_names(linker));
 }
 
 } // namespace
@@ -103,9 +121,14 @@ void add_ips_block(o65_linker& linker, const o65_object& obj, const std::string&
     accept_module(linker, obj, std::move(mod));
 }
 
+std::optional<global_ref> find_global(const o65_linker& linker, std::string_view name)
+{
+    return linker.globals.find(name, global_names(linker));
+}
+
 std::string module_name(const o65_linker& linker, const module& mod)
 {
-    const std::string& input = linker.inputs[mod.input];
+    const std::string input(linker.input_names.data() + mod.input);
     if (!mod.ips_block)
         return input;
     char prefix[32];

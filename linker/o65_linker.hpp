@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,7 +26,7 @@ struct link_request {
 // A module's undefined names not resolved yet are the pending names of its object.
 struct module {
     o65_object object;
-    std::uint32_t input = 0; // index of the name of its input in the linker's `inputs`
+    std::uint32_t input = 0; // offset of the name of its input in the linker's `input_names`
     std::uint32_t block = 0; // an IPS block: its offset in the patch
     std::uint32_t value = 0; // fixed: the address; group or page: its number
     link_kind kind = link_kind::none;
@@ -36,10 +37,10 @@ struct o65_linker {
     explicit o65_linker(diagnostics& sink) : diag(sink) {}
 
     diagnostics& diag;
-    std::vector<std::string> inputs; // the names of the inputs modules came from, each once
+    std::vector<char> input_names; // the names of the inputs modules came from, each once, NUL-terminated
     std::vector<module> modules;     // in acceptance order; a module's index never changes
-    // TEXT global name -> index of the module defining it. The names it holds are those
-    // of the modules' objects, which never change once a module is accepted.
+    // TEXT global name -> the module and entry of its symbol table defining it; see
+    // find_global.
     symbol_index globals;
     bool linked = false;
 };
@@ -52,6 +53,9 @@ void add_module(o65_linker& linker, const o65_object& obj, const std::string& na
 // The same for a data block of an IPS patch at `offset`, fixed there and named
 // "block $XXXXXX of " and the input name.
 void add_ips_block(o65_linker& linker, const o65_object& obj, const std::string& input_name, std::uint32_t offset);
+
+// Where the TEXT global `name` is defined, if any module defines it.
+std::optional<global_ref> find_global(const o65_linker& linker, std::string_view name);
 
 // The name of a module in messages: its input's name, or the block's name.
 std::string module_name(const o65_linker& linker, const module& mod);

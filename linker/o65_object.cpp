@@ -315,20 +315,22 @@ void relocate_segment(o65_object& obj, segment_id id, std::uint32_t new_base)
     moved->base = new_base;
 }
 
-void define_externals(o65_object& obj, const std::map<std::uint32_t, std::uint32_t>& value_of_index)
+void define_externals(o65_object& obj, std::span<const std::pair<std::uint32_t, std::uint32_t>> value_of_index)
 {
     // Only names that are still waiting for a value take one: a second value would be
     // added on top of the first.
-    std::map<std::uint32_t, std::uint32_t> values;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> values;
     for (const auto& [index, value] : value_of_index)
-        if (index < obj.undefined.size() && obj.undefined[index].pending)
-            values.emplace(index, value);
+        if (index < obj.undefined.size() && obj.undefined[index].pending &&
+            (values.empty() || values.back().first < index))
+            values.emplace_back(index, value);
     if (values.empty())
         return;
 
     apply_external_values(obj, [&](std::uint32_t index) -> const std::uint32_t* {
-        const auto found = values.find(index);
-        return found == values.end() ? nullptr : &found->second;
+        const auto found = std::lower_bound(values.begin(), values.end(), index,
+                                            [](const auto& entry, std::uint32_t key) { return entry.first < key; });
+        return found == values.end() || found->first != index ? nullptr : &found->second;
     });
     for (const auto& [index, value] : values) {
         obj.undefined[index].pending = false;
@@ -340,7 +342,8 @@ void define_external(o65_object& obj, std::string_view name, std::uint32_t value
 {
     for (std::size_t i = 0; i < obj.undefined.size(); ++i)
         if (name_at(obj, obj.undefined[i].name) == name) {
-            define_externals(obj, {{static_cast<std::uint32_t>(i), value}});
+            const std::pair<std::uint32_t, std::uint32_t> one{static_cast<std::uint32_t>(i), value};
+            define_externals(obj, std::span(&one, 1));
             return;
         }
 }
@@ -390,7 +393,7 @@ void add_external_reloc(o65_object& obj, segment_id id, unsigned width, std::str
     if (member_index(id) < 0 || !class_of_width(width, cls))
         return;
     const std::uint32_t index = add_undefined_name(obj, name);
-    append_reloc(obj, {address, index, 0, id, cls, true});
+    append_reloc(obj, make_reloc(address, index, 0, id, cls, true));
     finish_tables(obj);
 }
 

@@ -13,7 +13,7 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
+#include <utility>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,9 +44,20 @@ struct o65_reloc {
     std::uint32_t ref = 0;
     std::uint16_t extra = 0; // the kept low byte (high) or low 16 bits (seg)
     segment_id home = segment_id::text;
-    reloc_class cls = reloc_class::word;
-    bool external = false;
+    reloc_class cls : 7 = reloc_class::word;
+    bool external : 1 = false;
 };
+static_assert(sizeof(o65_reloc) == 12, "a link holds many entries: keep them small");
+
+// An entry from all its fields (the packed ones cannot be brace-initialised from values).
+inline o65_reloc make_reloc(std::uint32_t position, std::uint32_t ref, std::uint16_t extra, segment_id home,
+                            reloc_class cls, bool external)
+{
+    o65_reloc entry{position, ref, extra, home};
+    entry.cls = cls;
+    entry.external = external;
+    return entry;
+}
 
 // A global defined in a segment, with its address in that segment's space.
 struct o65_symbol {
@@ -121,9 +132,10 @@ void relocate_segment(o65_object& obj, segment_id id, std::uint32_t new_base);
 // that is not in the undefined table, or already has its value, changes nothing.
 void define_external(o65_object& obj, std::string_view name, std::uint32_t value);
 
-// The same for several names at once (undefined index -> value), in one walk over the
-// relocation entries. Indexes that name nothing or already have a value are skipped.
-void define_externals(o65_object& obj, const std::map<std::uint32_t, std::uint32_t>& value_of_index);
+// The same for several names at once (undefined index, value; in ascending index
+// order), in one walk over the relocation entries. Indexes that name nothing or already
+// have a value are skipped.
+void define_externals(o65_object& obj, std::span<const std::pair<std::uint32_t, std::uint32_t>> value_of_index);
 
 // The name's value in that segment's globals, 0 when it has none.
 std::uint32_t find_symbol(const o65_object& obj, segment_id id, std::string_view name);

@@ -157,7 +157,7 @@ void read_segment_entry(o65_object& obj, segment_id home, read_state& state, std
         ++state.ignored;
         return;
     }
-    append_reloc(obj, {position, target, static_cast<std::uint16_t>(extra), home, *cls, false});
+    append_reloc(obj, make_reloc(position, target, static_cast<std::uint16_t>(extra), home, *cls, false));
 }
 
 void read_external_entry(o65_object& obj, segment_id home, read_state& state, std::uint8_t type, std::uint32_t position,
@@ -179,7 +179,7 @@ void read_external_entry(o65_object& obj, segment_id home, read_state& state, st
         ++state.ignored;
         return;
     }
-    append_reloc(obj, {position, state.index_of_file_name[file_index], static_cast<std::uint16_t>(extra), home, *cls, true});
+    append_reloc(obj, make_reloc(position, state.index_of_file_name[file_index], static_cast<std::uint16_t>(extra), home, *cls, true));
 }
 
 // Entry positions are addresses in the segment's own address space. kestrel counts them

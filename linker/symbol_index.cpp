@@ -21,24 +21,13 @@ std::uint32_t name_hash(std::string_view name)
 
 symbol_index::symbol_index() : buckets_(initial_buckets, no_entry) {}
 
-std::optional<std::uint32_t> symbol_index::find(std::string_view name) const
+void symbol_index::add(std::uint32_t hash, global_ref ref)
 {
-    for (std::uint32_t at = buckets_[name_hash(name) % buckets_.size()]; at != no_entry; at = entries_[at].next)
-        if (entries_[at].name == name)
-            return entries_[at].module;
-    return std::nullopt;
-}
-
-bool symbol_index::insert(const char* name, std::uint32_t module)
-{
-    if (find(name))
-        return false;
     if (entries_.size() >= buckets_.size())
         grow();
-    std::uint32_t& head = buckets_[name_hash(name) % buckets_.size()];
-    entries_.push_back({name, module, head});
+    std::uint32_t& head = buckets_[hash % buckets_.size()];
+    entries_.push_back({hash, head, ref});
     head = static_cast<std::uint32_t>(entries_.size() - 1);
-    return true;
 }
 
 // Keeps the chains short: twice the buckets once there are as many names as buckets.
@@ -46,7 +35,7 @@ void symbol_index::grow()
 {
     buckets_.assign(buckets_.size() * 2 + 1, no_entry);
     for (std::uint32_t i = 0; i < entries_.size(); ++i) {
-        std::uint32_t& head = buckets_[name_hash(entries_[i].name) % buckets_.size()];
+        std::uint32_t& head = buckets_[entries_[i].hash % buckets_.size()];
         entries_[i].next = head;
         head = i;
     }

@@ -44,7 +44,7 @@ TEST(file_bytes, a_device_that_never_ends_is_refused_past_the_bound)
     ASSERT_NE(file, nullptr);
     bytes read_back;
     EXPECT_EQ(read_whole_file(file, read_back, 100000), file_read_result::too_large);
-    EXPECT_LE(read_back.size(), 100000u);
+    EXPECT_LE(read_back.capacity(), 100001u);
     std::fclose(file);
 }
 

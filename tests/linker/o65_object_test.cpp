@@ -51,7 +51,7 @@ TEST(RelocationArithmetic, EveryClass)
         text.push_back(0xEE);
         set_segment_bytes(obj, TEXT, text);
         segment_of(obj, TEXT)->base = 0x8000;
-        EXPECT_TRUE(apply_relocation(obj, {0x8001, 0, static_cast<std::uint16_t>(c.extra), TEXT, c.cls, false}, c.amount));
+        EXPECT_TRUE(apply_relocation(obj, make_reloc(0x8001, 0, static_cast<std::uint16_t>(c.extra), TEXT, c.cls, false), c.amount));
         bytes expected{0xEE};
         expected.insert(expected.end(), c.after.begin(), c.after.end());
         expected.push_back(0xEE);
@@ -86,15 +86,15 @@ TEST(RelocationArithmetic, EntriesNotWhollyInsideTheBytesChangeNothing)
         set_segment_bytes(obj, DATA, {5, 6, 7});
         segment_of(obj, TEXT)->base = c.base;
         const bytes before = obj.bytes;
-        EXPECT_EQ(apply_relocation(obj, {c.position, 0, 0, TEXT, c.cls, false}, 1), c.fits);
+        EXPECT_EQ(apply_relocation(obj, make_reloc(c.position, 0, 0, TEXT, c.cls, false), 1), c.fits);
         EXPECT_EQ(reloc_fits(obj, TEXT, c.cls, c.position), c.fits);
         if (!c.fits) {
             EXPECT_EQ(obj.bytes, before);
         }
     }
     o65_object empty;
-    EXPECT_FALSE(apply_relocation(empty, {0, 0, 0, TEXT, reloc_class::low, false}, 1));
-    EXPECT_FALSE(apply_relocation(empty, {0, 0, 0, BSS, reloc_class::low, false}, 1));
+    EXPECT_FALSE(apply_relocation(empty, make_reloc(0, 0, 0, TEXT, reloc_class::low, false), 1));
+    EXPECT_FALSE(apply_relocation(empty, make_reloc(0, 0, 0, BSS, reloc_class::low, false), 1));
 }
 
 // TEXT at $1000 with a word entry at $1000 that refers to TEXT itself, DATA with a word
@@ -106,9 +106,9 @@ o65_object two_segment_object()
     set_segment_bytes(obj, DATA, {0x01, 0x10});
     segment_of(obj, TEXT)->base = 0x1000;
     segment_of(obj, DATA)->base = 0x20;
-    append_reloc(obj, {0x1000, 2, 0, TEXT, reloc_class::word, false});
-    append_reloc(obj, {0x1002, 3, 0, TEXT, reloc_class::word, false});
-    append_reloc(obj, {0x20, 2, 0, DATA, reloc_class::word, false});
+    append_reloc(obj, make_reloc(0x1000, 2, 0, TEXT, reloc_class::word, false));
+    append_reloc(obj, make_reloc(0x1002, 3, 0, TEXT, reloc_class::word, false));
+    append_reloc(obj, make_reloc(0x20, 2, 0, DATA, reloc_class::word, false));
     define_symbol(obj, TEXT, "start", 0x1000);
     define_symbol(obj, DATA, "table", 0x20);
     finish_tables(obj);
@@ -153,9 +153,9 @@ TEST(RelocateSegment, EntriesOutsideTheBytesAreSkipped)
     o65_object obj;
     set_segment_bytes(obj, TEXT, {0x00, 0x00});
     segment_of(obj, TEXT)->base = 0x100;
-    append_reloc(obj, {0x100, 2, 0, TEXT, reloc_class::long_, false}); // one byte short
-    append_reloc(obj, {0x50, 2, 0, TEXT, reloc_class::low, false});    // before the start
-    append_reloc(obj, {0x101, 2, 0, TEXT, reloc_class::low, false});
+    append_reloc(obj, make_reloc(0x100, 2, 0, TEXT, reloc_class::long_, false)); // one byte short
+    append_reloc(obj, make_reloc(0x50, 2, 0, TEXT, reloc_class::low, false));    // before the start
+    append_reloc(obj, make_reloc(0x101, 2, 0, TEXT, reloc_class::low, false));
     finish_tables(obj);
     relocate_segment(obj, TEXT, 0x105);
     EXPECT_EQ(bytes_of(obj, TEXT), (bytes{0x00, 0x05}));
@@ -170,10 +170,10 @@ o65_object object_with_externals()
     segment_of(obj, TEXT)->base = 0x8000;
     add_undefined_name(obj, "far");
     add_undefined_name(obj, "near");
-    append_reloc(obj, {0x8000, 0, 0, TEXT, reloc_class::long_, true});
-    append_reloc(obj, {0x8003, 1, 0, TEXT, reloc_class::word, true});
-    append_reloc(obj, {0x8005, 0, 0xF0, TEXT, reloc_class::high, true});
-    append_reloc(obj, {0, 1, 0, DATA, reloc_class::low, true});
+    append_reloc(obj, make_reloc(0x8000, 0, 0, TEXT, reloc_class::long_, true));
+    append_reloc(obj, make_reloc(0x8003, 1, 0, TEXT, reloc_class::word, true));
+    append_reloc(obj, make_reloc(0x8005, 0, 0xF0, TEXT, reloc_class::high, true));
+    append_reloc(obj, make_reloc(0, 1, 0, DATA, reloc_class::low, true));
     finish_tables(obj);
     return obj;
 }
@@ -199,7 +199,8 @@ TEST(DefineExternal, PatchesEveryEntryOfTheNameOnce)
 TEST(DefineExternal, SeveralNamesAtOnceMatchOneByOne)
 {
     o65_object together = object_with_externals();
-    define_externals(together, {{0, 0xC01234}, {1, 0x0102}, {7, 0x55}}); // index 7 names nothing
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> values{{0, 0xC01234}, {1, 0x0102}, {7, 0x55}};
+    define_externals(together, values); // index 7 names nothing
     o65_object apart = object_with_externals();
     define_external(apart, "near", 0x0102);
     define_external(apart, "far", 0xC01234);
