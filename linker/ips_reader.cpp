@@ -16,8 +16,8 @@ namespace {
 struct data_block {
     std::uint32_t address = 0;
     std::uint32_t length = 0;
-    std::size_t at = 0;     // where its bytes start in the file; for a run, the repeated byte
-    bool run = false;       // a run: `length` copies of the byte at `at`
+    std::uint32_t at = 0; // where its bytes start in the file (inputs are far below 4 GiB); for a run, the byte
+    bool run = false;     // a run: `length` copies of the byte at `at`
 };
 
 struct symbol_entry {
@@ -96,12 +96,12 @@ bool read_record_data(record_reader& in, data_block& block)
         if (!in.has(IPS_RUN_COUNT_BYTES + 1))
             return false;
         block.length = in.take_big_endian(IPS_RUN_COUNT_BYTES);
-        block.at = in.at++;
+        block.at = static_cast<std::uint32_t>(in.at++);
         return true;
     }
     if (!in.has(block.length))
         return false;
-    block.at = in.at;
+    block.at = static_cast<std::uint32_t>(in.at);
     in.at += block.length;
     return true;
 }
@@ -244,6 +244,7 @@ bool read_ips(o65_linker& linker, const std::vector<std::uint8_t>& file, const s
     std::stable_sort(contents.blocks.begin(), contents.blocks.end(),
                      [](const data_block& a, const data_block& b) { return a.address < b.address; });
     drop_blocks_outside_the_image(contents, linker.diag, input_name);
+    expect_modules(linker, contents.blocks.size());
     std::size_t remaining = contents.blocks.size();
     for (const data_block& block : contents.blocks) {
         const bool last = --remaining == 0;

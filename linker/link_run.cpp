@@ -48,7 +48,7 @@ int run_linker(int argc, char** argv, std::FILE* messages)
     o65_linker linker(diag);
     free_space_map space(diag);
     fill_initial_free_space(space);
-    linker.modules.reserve(cl.inputs.size()); // one module per object; patches may add more
+    expect_modules(linker, cl.inputs.size()); // one module per object; patches may add more
     for (const std::string& name : cl.inputs)
         read_input(linker, name);
     place_modules(space, linker);

@@ -121,6 +121,13 @@ void add_ips_block(o65_linker& linker, const o65_object& obj, const std::string&
     accept_module(linker, obj, std::move(mod));
 }
 
+void expect_modules(o65_linker& linker, std::size_t count)
+{
+    std::vector<module>& modules = linker.modules;
+    if (modules.capacity() - modules.size() < count)
+        modules.reserve(std::max(modules.size() + count, modules.capacity() + modules.capacity() / 2));
+}
+
 std::optional<global_ref> find_global(const o65_linker& linker, std::string_view name)
 {
     return linker.globals.find(name, global_names(linker));

@@ -57,6 +57,10 @@ void add_ips_block(o65_linker& linker, const o65_object& obj, const std::string&
 // Where the TEXT global `name` is defined, if any module defines it.
 std::optional<global_ref> find_global(const o65_linker& linker, std::string_view name);
 
+// Makes room for `count` more modules at once (a patch's blocks, the inputs of a run),
+// so that the list is not regrown, and twice its size held, on the way.
+void expect_modules(o65_linker& linker, std::size_t count);
+
 // The name of a module in messages: its input's name, or the block's name.
 std::string module_name(const o65_linker& linker, const module& mod);
 
