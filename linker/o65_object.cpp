@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <utility>
 
 namespace kestrel::linker {
@@ -63,13 +62,19 @@ struct byte_range {
     std::size_t count = 0;
 };
 
+// The lengths of TEXT and DATA add up to the store's size; should they not (a length set
+// by hand), the range still never leaves the store.
 byte_range range_of(const o65_object& obj, segment_id id)
 {
+    byte_range range;
     switch (member_index(id)) {
-    case TEXT_MEMBER: return {0, obj.segments[TEXT_MEMBER].length};
-    case DATA_MEMBER: return {obj.segments[TEXT_MEMBER].length, obj.segments[DATA_MEMBER].length};
+    case TEXT_MEMBER: range = {0, obj.segments[TEXT_MEMBER].length}; break;
+    case DATA_MEMBER: range = {obj.segments[TEXT_MEMBER].length, obj.segments[DATA_MEMBER].length}; break;
     default: return {};
     }
+    range.first = std::min(range.first, obj.bytes.size());
+    range.count = std::min(range.count, obj.bytes.size() - range.first);
+    return range;
 }
 
 bool symbol_before(const o65_object& obj, const o65_symbol& a, const o65_symbol& b)

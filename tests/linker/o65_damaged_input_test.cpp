@@ -27,8 +27,9 @@ void expect_bounded(const o65_object& obj, std::size_t file_size)
 {
     for (const o65_reloc& entry : obj.relocs) {
         EXPECT_TRUE(reloc_fits(obj, entry.home, entry.cls, entry.position));
-        if (entry.external)
+        if (entry.external) {
             EXPECT_LT(entry.ref, obj.undefined.size());
+        }
     }
     EXPECT_LE(obj.bytes.capacity(), file_size);
     EXPECT_LE(obj.names.size(), file_size);
