@@ -44,6 +44,7 @@ bool has_conflicts(o65_linker& linker, const module& candidate)
 void resolve_module(o65_linker& linker, module& mod)
 {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> values; // ascending indexes
+    values.reserve(mod.object.undefined.size());
     unsigned still = 0;
     for (std::uint32_t index = 0; index < mod.object.undefined.size(); ++index) {
         if (!mod.object.undefined[index].pending)

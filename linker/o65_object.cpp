@@ -325,6 +325,7 @@ void define_externals(o65_object& obj, std::span<const std::pair<std::uint32_t, 
     // Only names that are still waiting for a value take one: a second value would be
     // added on top of the first.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> values;
+    values.reserve(value_of_index.size());
     for (const auto& [index, value] : value_of_index)
         if (index < obj.undefined.size() && obj.undefined[index].pending &&
             (values.empty() || values.back().first < index))

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <numeric>
 
 namespace kestrel::linker {
 
@@ -29,7 +29,6 @@ struct read_state {
     unsigned size_bytes = SHORT_SIZE_BYTES;
     bool written_by_kestrel = false;
     std::vector<std::uint32_t> index_of_file_name;
-    std::unordered_map<std::string, std::uint32_t> index_of_name;
     unsigned ignored = 0;
 };
 
@@ -106,17 +105,50 @@ void read_segment_bytes(o65_object& obj, segment_id id, read_state& state)
     seg.length = static_cast<std::uint32_t>(obj.bytes.size() - before);
 }
 
-// A name listed twice keeps its first index.
+// A name listed twice keeps its first index: the later copies leave the table, and the
+// file's indexes of them lead to the first.
+void merge_repeated_names(o65_object& obj, read_state& state)
+{
+    const auto count = static_cast<std::uint32_t>(obj.undefined.size());
+    std::vector<std::uint32_t>& table_index = state.index_of_file_name;
+    table_index.resize(count);
+    std::iota(table_index.begin(), table_index.end(), 0);
+    if (count < 2)
+        return;
+    std::vector<std::uint32_t> by_name(table_index);
+    const auto name_of = [&obj](std::uint32_t i) { return name_at(obj, obj.undefined[i].name); };
+    std::stable_sort(by_name.begin(), by_name.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return name_of(a) < name_of(b); });
+    bool repeated = false;
+    for (std::uint32_t k = 1; k < count; ++k)
+        if (name_of(by_name[k]) == name_of(by_name[k - 1])) {
+            table_index[by_name[k]] = table_index[by_name[k - 1]]; // the first of the run, by the stable order
+            repeated = true;
+        }
+    if (!repeated)
+        return;
+    // Renumber what is kept in file order; a repeat takes its first copy's new index.
+    std::vector<undefined_symbol> kept;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (table_index[i] == i) {
+            table_index[i] = static_cast<std::uint32_t>(kept.size());
+            kept.push_back(obj.undefined[i]);
+        } else {
+            table_index[i] = table_index[table_index[i]];
+        }
+    }
+    obj.undefined = std::move(kept);
+}
+
 void read_undefined(o65_object& obj, read_state& state)
 {
     const std::uint32_t count = size_field(state);
+    // Names are bytes of the file: their store never needs more than the file has left.
+    obj.names.reserve(state.in.remaining());
     std::string name;
-    for (std::uint32_t i = 0; i < count && state.in.read_name(name); ++i) {
-        const auto [entry, added] = state.index_of_name.try_emplace(name, 0);
-        if (added)
-            entry->second = append_undefined_name(obj, name);
-        state.index_of_file_name.push_back(entry->second);
-    }
+    for (std::uint32_t i = 0; i < count && state.in.read_name(name); ++i)
+        append_undefined_name(obj, name);
+    merge_repeated_names(obj, state);
 }
 
 // Reads the offset bytes of one entry into `position`; false at the end of the table.
@@ -199,6 +231,8 @@ void read_relocation_table(o65_object& obj, segment_id home, read_state& state, 
 void read_globals(o65_object& obj, read_state& state)
 {
     const std::uint32_t count = size_field(state);
+    // A global takes at least a NUL, its segment and its value in the file.
+    obj.symbols.reserve(std::min<std::size_t>(count, state.in.remaining() / (2 + state.size_bytes)));
     std::string name;
     std::uint8_t number = 0;
     std::uint32_t value = 0;
