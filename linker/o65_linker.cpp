@@ -12,22 +12,13 @@ std::span<const o65_symbol> text_symbols(const module& mod)
     return segment_symbols(mod.object, segment_id::text);
 }
 
-// The name of a global the index refers to.
-auto global_names(const o65_linker& linker)
-{
-    return [&linker](global_ref ref) {
-        const o65_object& obj = linker.modules[ref.module].object;
-        return name_at(obj, obj.symbols[ref.symbol].name);
-    };
-}
-
 // Reports every TEXT global of `candidate` that another module defines already.
 bool has_conflicts(o65_linker& linker, const module& candidate)
 {
     bool conflict = false;
     for (const o65_symbol& sym : text_symbols(candidate)) {
         const std::string_view name = name_at(candidate.object, sym.name);
-        const std::optional<global_ref> owner = find_global(linker, name);
+        const std::optional<global_ref> owner = linker.globals.find(name);
         if (!owner)
             continue;
         report_error(linker.diag,
@@ -50,7 +41,7 @@ void resolve_module(o65_linker& linker, module& mod)
         if (!mod.object.undefined[index].pending)
             continue;
         const std::string_view name = name_at(mod.object, mod.object.undefined[index].name);
-        const std::optional<global_ref> owner = find_global(linker, name);
+        const std::optional<global_ref> owner = linker.globals.find(name);
         if (!owner) {
             report_error(linker.diag, "O65 linker: Symbol '%.*s' still undefined\n", static_cast<int>(name.size()),
                          name.data());
@@ -91,12 +82,13 @@ void accept_module(o65_linker& linker, const o65_object& obj, module&& mod)
         return;
     const auto index = static_cast<std::uint32_t>(linker.modules.size());
     linker.modules.push_back(std::move(mod));
-    // The names stay where they are: the module's object is never changed in its names.
+    // The index points at the module's names, which stay where they are: a module's
+    // names never change, and moving a module keeps its store in place.
     const module& added = linker.modules.back();
     const std::span<const o65_symbol> text = text_symbols(added);
     const auto first = static_cast<std::uint32_t>(text.data() - added.object.symbols.data());
     for (std::uint32_t i = 0; i < text.size(); ++i)
-        linker.globals.insert(name_at(added.object, text[i].name), {index, first + i}, global_names(linker));
+        linker.globals.insert(name_at(added.object, text[i].name).data(), {index, first + i});
 }
 
 } // namespace
@@ -127,11 +119,6 @@ void expect_modules(o65_linker& linker, std::size_t count)
     std::vector<module>& modules = linker.modules;
     if (modules.capacity() - modules.size() < count)
         modules.reserve(std::max(modules.size() + count, modules.capacity() + modules.capacity() / 2));
-}
-
-std::optional<global_ref> find_global(const o65_linker& linker, std::string_view name)
-{
-    return linker.globals.find(name, global_names(linker));
 }
 
 std::string module_name(const o65_linker& linker, const module& mod)

@@ -39,8 +39,8 @@ struct o65_linker {
     diagnostics& diag;
     std::vector<char> input_names; // the names of the inputs modules came from, each once, NUL-terminated
     std::vector<module> modules;     // in acceptance order; a module's index never changes
-    // TEXT global name -> the module and entry of its symbol table defining it; see
-    // find_global.
+    // TEXT global name -> the module and entry of its symbol table defining it. Its names
+    // are those of the modules' stores.
     symbol_index globals;
     bool linked = false;
 };
@@ -53,9 +53,6 @@ void add_module(o65_linker& linker, const o65_object& obj, const std::string& na
 // The same for a data block of an IPS patch at `offset`, fixed there and named
 // "block $XXXXXX of " and the input name.
 void add_ips_block(o65_linker& linker, const o65_object& obj, const std::string& input_name, std::uint32_t offset);
-
-// Where the TEXT global `name` is defined, if any module defines it.
-std::optional<global_ref> find_global(const o65_linker& linker, std::string_view name);
 
 // Makes room for `count` more modules at once (a patch's blocks, the inputs of a run),
 // so that the list is not regrown, and twice its size held, on the way.

@@ -1,7 +1,7 @@
 // The index of global names: a chained hash table from name to the module (and the entry
-// of its symbol table) that defines it. It holds no names of its own: an entry refers to
-// the global, and the caller's `name_of` gives the global's name (kept by the modules,
-// in place for as long as the index lives).
+// of its symbol table) that defines it. It holds no names of its own: every entry points
+// at a name its caller keeps in place for as long as the index lives (the modules' own
+// name stores).
 #pragma once
 
 #include <cstdint>
@@ -24,54 +24,26 @@ class symbol_index {
 public:
     symbol_index();
 
-    // `name_of(global_ref)` gives the name of an entry. False when the name is present
-    // already (the table is left unchanged).
-    template <typename NameOf>
-    bool insert(std::string_view name, global_ref ref, NameOf&& name_of);
-    template <typename NameOf>
-    std::optional<global_ref> find(std::string_view name, NameOf&& name_of) const;
+    // `name` is NUL-terminated and stays where it is while the index lives. False when
+    // the name is present already (the table is left unchanged).
+    bool insert(const char* name, global_ref ref);
+    std::optional<global_ref> find(std::string_view name) const;
     std::size_t size() const { return entries_.size(); }
 
 private:
     struct entry {
+        const char* name;
         std::uint32_t hash; // of the name, so that most other names are passed over unread
         std::uint32_t next; // index of the next entry of the bucket, or `no_entry`
         global_ref ref;
     };
     static constexpr std::uint32_t no_entry = 0xFFFFFFFF;
 
-    template <typename NameOf>
-    std::optional<global_ref> find(std::string_view name, std::uint32_t hash, NameOf& name_of) const;
-    void add(std::uint32_t hash, global_ref ref);
+    std::optional<global_ref> find(std::string_view name, std::uint32_t hash) const;
     void grow();
 
     std::vector<std::uint32_t> buckets_;
     std::vector<entry> entries_;
 };
-
-template <typename NameOf>
-std::optional<global_ref> symbol_index::find(std::string_view name, std::uint32_t hash, NameOf& name_of) const
-{
-    for (std::uint32_t at = buckets_[hash % buckets_.size()]; at != no_entry; at = entries_[at].next)
-        if (entries_[at].hash == hash && name_of(entries_[at].ref) == name)
-            return entries_[at].ref;
-    return std::nullopt;
-}
-
-template <typename NameOf>
-std::optional<global_ref> symbol_index::find(std::string_view name, NameOf&& name_of) const
-{
-    return find(name, name_hash(name), name_of);
-}
-
-template <typename NameOf>
-bool symbol_index::insert(std::string_view name, global_ref ref, NameOf&& name_of)
-{
-    const std::uint32_t hash = name_hash(name);
-    if (find(name, hash, name_of))
-        return false;
-    add(hash, ref);
-    return true;
-}
 
 } // namespace kestrel::linker

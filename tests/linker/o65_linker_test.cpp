@@ -24,25 +24,24 @@ TEST(name_hash, takes_bytes_as_signed_values)
 
 TEST(symbol_index, keeps_each_name_once_and_grows)
 {
-    // The index refers to names its caller keeps: here entry i names names[i].
+    // The index refers to names its caller keeps.
     std::vector<std::string> names;
     for (std::uint32_t i = 0; i < 5000; ++i)
         names.push_back("name" + std::to_string(i));
-    const auto name_of = [&names](global_ref ref) { return std::string_view(names[ref.module]); };
     symbol_index index;
     for (std::uint32_t i = 0; i < 5000; ++i)
-        ASSERT_TRUE(index.insert(names[i], {i, i + 1}, name_of));
-    EXPECT_FALSE(index.insert("name17", {99, 0}, name_of));
-    EXPECT_FALSE(index.find("name1700x", name_of));
-    EXPECT_FALSE(index.find("name", name_of));
+        ASSERT_TRUE(index.insert(names[i].c_str(), {i, i + 1}));
+    EXPECT_FALSE(index.insert("name17", {99, 0}));
+    EXPECT_FALSE(index.find("name1700x"));
+    EXPECT_FALSE(index.find("name"));
     EXPECT_EQ(index.size(), 5000u);
     for (std::uint32_t i = 0; i < 5000; i += 499) {
-        const std::optional<global_ref> found = index.find("name" + std::to_string(i), name_of);
+        const std::optional<global_ref> found = index.find("name" + std::to_string(i));
         ASSERT_TRUE(found);
         EXPECT_EQ(found->module, i);
         EXPECT_EQ(found->symbol, i + 1);
     }
-    EXPECT_FALSE(index.find("name5000", name_of));
+    EXPECT_FALSE(index.find("name5000"));
 }
 
 struct linker_fixture : ::testing::Test {
