@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <type_traits>
 
 namespace kestrel::linker {
+
+// The index points into the modules' name stores: when the list of modules grows, they
+// must be moved (which keeps every store where it is), never copied.
+static_assert(std::is_nothrow_move_constructible_v<module>);
 
 namespace {
 

@@ -269,6 +269,16 @@ TEST(ObjectBasics, SegmentNumbersSymbolsBytesAndCopies)
     EXPECT_EQ(symbol_map(obj, TEXT), (std::map<std::string, std::uint32_t>{{"a", 2}, {"b", 1}}));
     EXPECT_EQ(symbol_map(obj, ZERO), (std::map<std::string, std::uint32_t>{{"zp", 0x12}}));
 
+    // Added in bulk, the tables are put in order at the end; of a name given twice in a
+    // segment the later one stays.
+    append_symbol(obj, DATA, "t", 1);
+    append_symbol(obj, TEXT, "c", 3);
+    append_symbol(obj, DATA, "t", 2);
+    finish_tables(obj);
+    EXPECT_EQ(symbol_map(obj, TEXT), (std::map<std::string, std::uint32_t>{{"a", 2}, {"b", 1}, {"c", 3}}));
+    EXPECT_EQ(symbol_map(obj, DATA), (std::map<std::string, std::uint32_t>{{"t", 2}}));
+    EXPECT_EQ(obj.symbols.size(), 5u);
+
     const o65_object copy(obj);
     EXPECT_TRUE(copy.options.empty());
     EXPECT_EQ(copy.bytes, obj.bytes);
