@@ -89,9 +89,10 @@ std::size_t symbol_place(const o65_object& obj, segment_id id, std::string_view 
 {
     const std::span<const o65_symbol> all(obj.symbols);
     const std::span<const o65_symbol> own = segment_symbols(obj, id);
-    const auto found = std::lower_bound(own.begin(), own.end(), name, [&obj](const o65_symbol& sym, std::string_view key) {
-        return name_at(obj, sym.name) < key;
-    });
+    const auto found = std::lower_bound(own.begin(), own.end(), name,
+                                        [&obj](const o65_symbol& sym, std::string_view key) {
+                                            return name_at(obj, sym.name) < key;
+                                        });
     return static_cast<std::size_t>(found - all.begin());
 }
 
@@ -203,8 +204,8 @@ std::uint32_t store_name(o65_object& obj, std::string_view name)
 std::span<const o65_symbol> segment_symbols(const o65_object& obj, segment_id id)
 {
     const int member = member_index(id);
-    const auto [first, last] = std::equal_range(obj.symbols.begin(), obj.symbols.end(), member,
-                                                [](const auto& a, const auto& b) { return member_of(a) < member_of(b); });
+    const auto by_member = [](const auto& a, const auto& b) { return member_of(a) < member_of(b); };
+    const auto [first, last] = std::equal_range(obj.symbols.begin(), obj.symbols.end(), member, by_member);
     return std::span<const o65_symbol>(obj.symbols)
         .subspan(static_cast<std::size_t>(first - obj.symbols.begin()), static_cast<std::size_t>(last - first));
 }
@@ -228,7 +229,8 @@ void finish_tables(o65_object& obj)
     std::vector<o65_symbol> kept;
     kept.reserve(obj.symbols.size());
     for (const o65_symbol& sym : obj.symbols) {
-        if (!kept.empty() && kept.back().segment == sym.segment && name_at(obj, kept.back().name) == name_at(obj, sym.name))
+        if (!kept.empty() && kept.back().segment == sym.segment &&
+            name_at(obj, kept.back().name) == name_at(obj, sym.name))
             kept.back() = sym;
         else
             kept.push_back(sym);
@@ -279,7 +281,8 @@ bool apply_relocation(o65_object& obj, const o65_reloc& entry, std::uint32_t amo
 {
     if (!reloc_fits(obj, entry.home, entry.cls, entry.position))
         return false;
-    std::uint8_t* at = obj.bytes.data() + range_of(obj, entry.home).first + (entry.position - segment_of(obj, entry.home)->base);
+    const std::uint32_t index = entry.position - segment_of(obj, entry.home)->base;
+    std::uint8_t* at = obj.bytes.data() + range_of(obj, entry.home).first + index;
     switch (entry.cls) {
     case reloc_class::word:
         write_little_endian(at, 2, (read_little_endian(at, 2) + amount) & WORD_MASK);

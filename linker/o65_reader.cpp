@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <numeric>
+#include <string_view>
 
 namespace kestrel::linker {
 
@@ -211,7 +211,8 @@ void read_external_entry(o65_object& obj, segment_id home, read_state& state, st
         ++state.ignored;
         return;
     }
-    append_reloc(obj, make_reloc(position, state.index_of_file_name[file_index], static_cast<std::uint16_t>(extra), home, *cls, true));
+    append_reloc(obj, make_reloc(position, state.index_of_file_name[file_index], static_cast<std::uint16_t>(extra),
+                                 home, *cls, true));
 }
 
 // Entry positions are addresses in the segment's own address space. kestrel counts them

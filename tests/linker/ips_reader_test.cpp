@@ -57,7 +57,10 @@ struct ips_reader_fixture : ::testing::Test {
     o65_linker linker{captured.diag};
 
     void read(const patch& p) { read_ips(linker, p.bytes, "x.ips"); }
-    byte_vector text(std::size_t module) { return testing::bytes_of(linker.modules.at(module).object, segment_id::text); }
+    byte_vector text(std::size_t module)
+    {
+        return testing::bytes_of(linker.modules.at(module).object, segment_id::text);
+    }
     std::map<std::string, std::uint32_t> symbols(std::size_t module)
     {
         return testing::symbol_map(linker.modules.at(module).object, segment_id::text);

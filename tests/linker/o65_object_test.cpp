@@ -51,7 +51,8 @@ TEST(RelocationArithmetic, EveryClass)
         text.push_back(0xEE);
         set_segment_bytes(obj, TEXT, text);
         segment_of(obj, TEXT)->base = 0x8000;
-        EXPECT_TRUE(apply_relocation(obj, make_reloc(0x8001, 0, static_cast<std::uint16_t>(c.extra), TEXT, c.cls, false), c.amount));
+        const o65_reloc entry = make_reloc(0x8001, 0, static_cast<std::uint16_t>(c.extra), TEXT, c.cls, false);
+        EXPECT_TRUE(apply_relocation(obj, entry, c.amount));
         bytes expected{0xEE};
         expected.insert(expected.end(), c.after.begin(), c.after.end());
         expected.push_back(0xEE);
