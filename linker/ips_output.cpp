@@ -21,7 +21,7 @@ void put_text(std::vector<std::uint8_t>& out, std::string_view text)
 
 // The records of one module, each as long as a record can be. Offsets are folded onto
 // the 4 MiB image, so none can be the offset $454F46 whose bytes spell "EOF".
-void put_module(std::vector<std::uint8_t>& out, std::uint32_t address, const std::vector<std::uint8_t>& bytes)
+void put_module(std::vector<std::uint8_t>& out, std::uint32_t address, std::span<const std::uint8_t> bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -40,7 +40,15 @@ void put_module(std::vector<std::uint8_t>& out, std::uint32_t address, const std
 
 std::vector<std::uint8_t> linked_patch(const o65_linker& linker)
 {
+    // The patch is as large as all modules' bytes together: sized once, not grown.
+    std::size_t size = IPS_HEADER.size() + IPS_TRAILER.size();
+    for (std::size_t i = 0; i < linker.modules.size(); ++i)
+        if (module_fixed(linker, i)) {
+            const std::size_t bytes = module_text(linker, i).size();
+            size += bytes + (bytes + IPS_MAX_RECORD - 1) / IPS_MAX_RECORD * (IPS_ADDRESS_BYTES + IPS_LENGTH_BYTES);
+        }
     std::vector<std::uint8_t> out;
+    out.reserve(size);
     put_text(out, IPS_HEADER);
     const std::vector<std::uint32_t> addresses = module_addresses(linker);
     for (std::size_t i = 0; i < linker.modules.size(); ++i)

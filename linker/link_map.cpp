@@ -35,11 +35,11 @@ void modules_section(std::string& text, const o65_linker& linker)
     std::sort(placed.begin(), placed.end());
     for (const auto& [address, index] : placed) {
         append_format(text, "  $%06X  $%05zX  TEXT     ", address, module_text(linker, index).size());
-        append_line(text, linker.modules[index].name);
+        append_line(text, module_name(linker, linker.modules[index]));
     }
     for (std::size_t index : not_placed_modules) {
         append_format(text, "  (none)   $%05zX  TEXT     ", module_text(linker, index).size());
-        append_line(text, linker.modules[index].name + " (not placed)");
+        append_line(text, module_name(linker, linker.modules[index]) + " (not placed)");
     }
 }
 
@@ -57,11 +57,12 @@ void unresolved_section(std::string& text, const o65_linker& linker)
     text += "\nUnresolved references:\n";
     bool any = false;
     for (const module& mod : linker.modules) {
-        for (std::uint32_t index : mod.object.undefined.pending) {
-            const auto name = mod.object.undefined.name_of_index.find(index);
-            if (name == mod.object.undefined.name_of_index.end())
+        for (const undefined_symbol& entry : mod.object.undefined) {
+            if (!entry.pending)
                 continue;
-            append_line(text, "  " + name->second + " in " + mod.name);
+            text += "  ";
+            text += name_at(mod.object, entry.name);
+            append_line(text, " in " + module_name(linker, mod));
             any = true;
         }
     }

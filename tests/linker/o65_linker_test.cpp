@@ -1,6 +1,7 @@
 #include "linker/o65_linker.hpp"
 
 #include "linker_fixture.hpp"
+#include "object_views.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +24,23 @@ TEST(name_hash, takes_bytes_as_signed_values)
 
 TEST(symbol_index, keeps_each_name_once_and_grows)
 {
+    // The index refers to names its caller keeps.
+    std::vector<std::string> names;
+    for (std::uint32_t i = 0; i < 5000; ++i)
+        names.push_back("name" + std::to_string(i));
     symbol_index index;
     for (std::uint32_t i = 0; i < 5000; ++i)
-        ASSERT_TRUE(index.insert("name" + std::to_string(i), i));
-    EXPECT_FALSE(index.insert("name17", 99));
+        ASSERT_TRUE(index.insert(names[i].c_str(), {i, i + 1}));
+    EXPECT_FALSE(index.insert("name17", {99, 0}));
+    EXPECT_FALSE(index.find("name1700x"));
+    EXPECT_FALSE(index.find("name"));
     EXPECT_EQ(index.size(), 5000u);
-    for (std::uint32_t i = 0; i < 5000; i += 499)
-        EXPECT_EQ(index.find("name" + std::to_string(i)), i);
+    for (std::uint32_t i = 0; i < 5000; i += 499) {
+        const std::optional<global_ref> found = index.find("name" + std::to_string(i));
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->module, i);
+        EXPECT_EQ(found->symbol, i + 1);
+    }
     EXPECT_FALSE(index.find("name5000"));
 }
 
@@ -58,7 +69,7 @@ TEST_F(linker_fixture, a_clashing_module_is_dropped_whole_with_a_line_per_clash)
               "O65 linker: ERROR: Symbol \"alpha\" defined by object \"b.o65\" is already present in object \"a.o65\"\n"
               "O65 linker: ERROR: Symbol \"beta\" defined by object \"b.o65\" is already present in object \"a.o65\"\n");
     ASSERT_EQ(linker.modules.size(), 2u);
-    EXPECT_EQ(linker.modules[1].name, "c.o65"); // gamma of the dropped module stayed unknown
+    EXPECT_EQ(module_name(linker, linker.modules[1]), "c.o65"); // gamma of the dropped module stayed unknown
     EXPECT_EQ(captured.diag.error_count, 2u);
 }
 
@@ -73,8 +84,9 @@ TEST_F(linker_fixture, names_resolve_against_text_globals_of_any_module)
     link_modules(linker);
     EXPECT_EQ(captured.text(), "");
     // $1234 + $C12345 truncated to 16 bits; the long gets the whole value.
-    EXPECT_EQ(module_text(linker, 0), (byte_vector{0x20, 0x79, 0x35, 0x22, 0x45, 0x23, 0xC1}));
-    EXPECT_TRUE(linker.modules[0].unresolved.empty());
+    EXPECT_EQ(testing::bytes_of(linker.modules[0].object, segment_id::text),
+              (byte_vector{0x20, 0x79, 0x35, 0x22, 0x45, 0x23, 0xC1}));
+    EXPECT_TRUE(undefined_names(linker.modules[0].object).empty());
 }
 
 TEST_F(linker_fixture, constants_keep_their_value_and_are_shared_when_equal)
@@ -95,8 +107,8 @@ TEST_F(linker_fixture, constants_keep_their_value_and_are_shared_when_equal)
     ASSERT_EQ(linker.modules.size(), 3u);
     EXPECT_EQ(find_symbol(linker.modules[0].object, segment_id::absolute, "INIDISP"), 0x2100u);
     EXPECT_EQ(find_symbol(linker.modules[0].object, segment_id::text, "entry"), 0xC08000u);
-    EXPECT_EQ(module_text(linker, 0), (byte_vector{0x8D, 0x00, 0x21}));
-    EXPECT_EQ(module_text(linker, 1), (byte_vector{0xA2, 0x34, 0x12}));
+    EXPECT_EQ(testing::bytes_of(linker.modules[0].object, segment_id::text), (byte_vector{0x8D, 0x00, 0x21}));
+    EXPECT_EQ(testing::bytes_of(linker.modules[1].object, segment_id::text), (byte_vector{0xA2, 0x34, 0x12}));
 }
 
 TEST_F(linker_fixture, unresolved_names_are_reported_per_module_and_at_the_end)
@@ -115,7 +127,7 @@ TEST_F(linker_fixture, unresolved_names_are_reported_per_module_and_at_the_end)
                                "O65 linker: Still 2 undefined symbol(s)\n"
                                "Symbol in_data is still not defined\n"
                                "Symbol nowhere is still not defined\n");
-    EXPECT_EQ(module_text(linker, 0), (byte_vector{0, 0, 0, 0}));
+    EXPECT_EQ(testing::bytes_of(linker.modules[0].object, segment_id::text), (byte_vector{0, 0, 0, 0}));
 }
 
 TEST_F(linker_fixture, a_module_without_address_is_reported_and_its_names_listed)
