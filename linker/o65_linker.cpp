@@ -6,29 +6,66 @@ namespace kestrel::linker {
 
 namespace {
 
-const o65_segment& text_of(const module& mod)
+// The segments that are placed, linked and written: TEXT, then DATA right after it.
+constexpr segment_id placed_segment_ids[] = {segment_id::text, segment_id::data};
+
+const o65_segment& segment_of_module(const module& mod, segment_id id)
 {
-    return *segment_of(mod.object, segment_id::text);
+    return *segment_of(mod.object, id);
 }
 
-// Reports every TEXT global of `candidate` that another module defines already.
+const o65_segment& text_of(const module& mod)
+{
+    return segment_of_module(mod, segment_id::text);
+}
+
+const o65_segment& data_of(const module& mod)
+{
+    return segment_of_module(mod, segment_id::data);
+}
+
+void report_clash(o65_linker& linker, const std::string& name, const module& candidate, const std::string& owner)
+{
+    report_error(linker.diag,
+                 "O65 linker: ERROR: Symbol \"%s\" defined by object \"%s\" is already present in object \"%s\"\n",
+                 name.c_str(), candidate.name.c_str(), owner.c_str());
+}
+
+// Reports every TEXT and DATA global of `candidate` that another module defines already,
+// and every DATA global that the candidate's own TEXT defines too.
 bool has_conflicts(o65_linker& linker, const module& candidate)
 {
     bool conflict = false;
-    for (const auto& [name, address] : text_of(candidate).symbols) {
-        const std::optional<std::uint32_t> owner = linker.globals.find(name);
-        if (!owner)
-            continue;
-        report_error(linker.diag,
-                     "O65 linker: ERROR: Symbol \"%s\" defined by object \"%s\" is already present in object \"%s\"\n",
-                     name.c_str(), candidate.name.c_str(), linker.modules[*owner].name.c_str());
-        conflict = true;
+    for (segment_id id : placed_segment_ids) {
+        for (const auto& [name, address] : segment_of_module(candidate, id).symbols) {
+            if (id == segment_id::data && text_of(candidate).symbols.count(name) != 0) {
+                report_clash(linker, name, candidate, candidate.name);
+                conflict = true;
+                continue;
+            }
+            const std::optional<std::uint32_t> owner = linker.globals.find(name);
+            if (!owner)
+                continue;
+            report_clash(linker, name, candidate, linker.modules[*owner].name);
+            conflict = true;
+        }
     }
     return conflict;
 }
 
+// The value of a global the module exports from TEXT or DATA.
+std::uint32_t global_value(const module& mod, const std::string& name)
+{
+    const auto in_text = text_of(mod).symbols.find(name);
+    if (in_text != text_of(mod).symbols.end())
+        return in_text->second;
+    return find_symbol(mod.object, segment_id::data, name);
+}
+
 // Resolves what the index knows of the module's unresolved names, in list order, and
-// patches the module's bytes for all of them in one walk.
+// patches the module's bytes for all of them in one walk. A global of a module that has
+// no address has no final value either: the name stays unresolved and its bytes keep
+// their addends.
 void resolve_module(o65_linker& linker, module& mod)
 {
     std::map<std::uint32_t, std::uint32_t> values;
@@ -40,9 +77,16 @@ void resolve_module(o65_linker& linker, module& mod)
             still.push_back(name);
             continue;
         }
+        const module& defining = linker.modules[*owner];
+        if (defining.kind != link_kind::fixed) {
+            report_error(linker.diag, "O65 linker: Symbol '%s' still undefined: its module %s could not be placed\n",
+                         name.c_str(), defining.name.c_str());
+            still.push_back(name);
+            continue;
+        }
         const auto index = mod.object.undefined.index_of_name.find(name);
         if (index != mod.object.undefined.index_of_name.end())
-            values[index->second] = find_symbol(linker.modules[*owner].object, segment_id::text, name);
+            values[index->second] = global_value(defining, name);
     }
     define_externals(mod.object, values);
     mod.unresolved = std::move(still);
@@ -52,6 +96,14 @@ void resolve_module(o65_linker& linker, module& mod)
 }
 
 } // namespace
+
+void place_segments(o65_object& obj, std::uint32_t address)
+{
+    const o65_segment& text = *segment_of(obj, segment_id::text);
+    const auto data_address = static_cast<std::uint32_t>(address + text.bytes.size());
+    relocate_segment(obj, segment_id::text, address);
+    relocate_segment(obj, segment_id::data, data_address);
+}
 
 void add_module(o65_linker& linker, const o65_object& obj, const std::string& name, link_kind kind,
                 std::uint32_t value)
@@ -70,17 +122,18 @@ void add_module(o65_linker& linker, const o65_object& obj, const std::string& na
     if (has_conflicts(linker, mod))
         return;
     const auto index = static_cast<std::uint32_t>(linker.modules.size());
-    for (const auto& [global, address] : text_of(mod).symbols)
-        linker.globals.insert(global, index);
+    for (segment_id id : placed_segment_ids)
+        for (const auto& [global, address] : segment_of_module(mod, id).symbols)
+            linker.globals.insert(global, index);
     linker.modules.push_back(std::move(mod));
 }
 
-std::vector<std::uint32_t> text_sizes(const o65_linker& linker)
+std::vector<std::uint32_t> module_sizes(const o65_linker& linker)
 {
     std::vector<std::uint32_t> sizes;
     sizes.reserve(linker.modules.size());
     for (const module& mod : linker.modules)
-        sizes.push_back(static_cast<std::uint32_t>(text_of(mod).bytes.size()));
+        sizes.push_back(static_cast<std::uint32_t>(text_of(mod).bytes.size() + data_of(mod).bytes.size()));
     return sizes;
 }
 
@@ -112,6 +165,16 @@ const std::vector<std::uint8_t>& module_text(const o65_linker& linker, std::size
     return text_of(linker.modules[index]).bytes;
 }
 
+const std::vector<std::uint8_t>& module_data(const o65_linker& linker, std::size_t index)
+{
+    return data_of(linker.modules[index]).bytes;
+}
+
+std::uint32_t module_data_address(const o65_linker& linker, std::size_t index)
+{
+    return data_of(linker.modules[index]).base;
+}
+
 void set_module_addresses(o65_linker& linker, const std::vector<std::optional<std::uint32_t>>& addresses)
 {
     const std::size_t count = std::min(linker.modules.size(), addresses.size());
@@ -121,7 +184,7 @@ void set_module_addresses(o65_linker& linker, const std::vector<std::optional<st
         module& mod = linker.modules[i];
         mod.kind = link_kind::fixed;
         mod.value = *addresses[i];
-        relocate_segment(mod.object, segment_id::text, *addresses[i]);
+        place_segments(mod.object, *addresses[i]);
     }
 }
 
@@ -130,8 +193,9 @@ std::vector<std::pair<std::uint32_t, std::string>> placed_globals(const o65_link
     std::vector<std::pair<std::uint32_t, std::string>> globals;
     for (const module& mod : linker.modules)
         if (mod.kind == link_kind::fixed)
-            for (const auto& [name, address] : text_of(mod).symbols)
-                globals.emplace_back(address, name);
+            for (segment_id id : placed_segment_ids)
+                for (const auto& [name, address] : segment_of_module(mod, id).symbols)
+                    globals.emplace_back(address, name);
     std::sort(globals.begin(), globals.end());
     return globals;
 }
