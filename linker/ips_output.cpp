@@ -43,19 +43,9 @@ std::vector<std::uint8_t> linked_patch(const o65_linker& linker)
     std::vector<std::uint8_t> out;
     put_text(out, IPS_HEADER);
     const std::vector<std::uint32_t> addresses = module_addresses(linker);
-    for (std::size_t i = 0; i < linker.modules.size(); ++i) {
-        if (!module_fixed(linker, i))
-            continue;
-        const std::vector<std::uint8_t>& data = module_data(linker, i);
-        if (data.empty()) {
-            put_module(out, addresses[i], module_text(linker, i));
-            continue;
-        }
-        // DATA follows TEXT without a gap, so both go out as one run of records.
-        std::vector<std::uint8_t> bytes = module_text(linker, i);
-        bytes.insert(bytes.end(), data.begin(), data.end());
-        put_module(out, addresses[i], bytes);
-    }
+    for (std::size_t i = 0; i < linker.modules.size(); ++i)
+        if (module_fixed(linker, i))
+            put_module(out, addresses[i], module_bytes(linker, i));
     put_text(out, IPS_TRAILER);
     return out;
 }

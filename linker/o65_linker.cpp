@@ -175,6 +175,14 @@ std::uint32_t module_data_address(const o65_linker& linker, std::size_t index)
     return data_of(linker.modules[index]).base;
 }
 
+std::vector<std::uint8_t> module_bytes(const o65_linker& linker, std::size_t index)
+{
+    std::vector<std::uint8_t> bytes = module_text(linker, index);
+    const std::vector<std::uint8_t>& data = module_data(linker, index);
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    return bytes;
+}
+
 void set_module_addresses(o65_linker& linker, const std::vector<std::optional<std::uint32_t>>& addresses)
 {
     const std::size_t count = std::min(linker.modules.size(), addresses.size());

@@ -60,6 +60,8 @@ const std::vector<std::uint8_t>& module_text(const o65_linker& linker, std::size
 const std::vector<std::uint8_t>& module_data(const o65_linker& linker, std::size_t index);
 // Where the module's DATA lies; once the module is fixed, right after its TEXT.
 std::uint32_t module_data_address(const o65_linker& linker, std::size_t index);
+// The bytes the module puts into the image from its address on: TEXT, then DATA.
+std::vector<std::uint8_t> module_bytes(const o65_linker& linker, std::size_t index);
 
 // Fixes every module that has an address in the list at it and moves its TEXT there,
 // with its DATA right after.

@@ -136,6 +136,7 @@ TEST_F(linker_fixture, data_is_placed_after_text_and_both_tables_use_both_addres
     EXPECT_EQ(module_data_address(linker, 0), 0xC08005u);
     EXPECT_EQ(module_text(linker, 0), (byte_vector{0xAF, 0x08, 0x80, 0xC0, 0x60}));
     EXPECT_EQ(module_data(linker, 0), (byte_vector{0x01, 0x02, 0x03, 0x00, 0x80, 0x06, 0x80, 0xC0}));
+    EXPECT_EQ(module_bytes(linker, 0).size(), 13u);
     EXPECT_EQ(placed_globals(linker),
               (std::vector<std::pair<std::uint32_t, std::string>>{{0xC08000, "code"}, {0xC08005, "tbl"}}));
 }
