@@ -55,8 +55,12 @@ link_parse_outcome parse_link_command_line(int argc, char** argv, diagnostics& d
             if (!select_output(diag, cl.output, optarg, inputs))
                 return link_parse_outcome::failed_at_once;
             break;
-        case MAP_OPTION: cl.map_name = optarg; break;
-        case DEBUG_SYMBOLS_OPTION: cl.debug_symbols_name = optarg; break;
+        case MAP_OPTION:
+        case DEBUG_SYMBOLS_OPTION:
+            if (!accept_side_file_name(optarg, inputs, diag))
+                return link_parse_outcome::failed;
+            (c == MAP_OPTION ? cl.map_name : cl.debug_symbols_name) = optarg;
+            break;
         default: break; // getopt_long has said why; the run goes on
         }
     }
@@ -66,6 +70,11 @@ link_parse_outcome parse_link_command_line(int argc, char** argv, diagnostics& d
         report_error(diag, "Error: Link what? See %s --help\n", argv[0]);
         return link_parse_outcome::failed;
     }
+    // The map and the symbol file are written after the patch: one that names the patch
+    // or the other would replace it.
+    const std::array<const std::string*, 2> side_files{&cl.map_name, &cl.debug_symbols_name};
+    if (!side_files_apart(side_files, cl.output.name, diag))
+        return link_parse_outcome::failed;
     return link_parse_outcome::link;
 }
 

@@ -1,4 +1,4 @@
-// The command line of kestrel-link: -h, -V, -o and the input names.
+// The command line of kestrel-link: -h, -V, -o, --map, --debug-symbols and the input names.
 #pragma once
 
 #include "common/diagnostics.hpp"
@@ -20,7 +20,7 @@ enum class link_parse_outcome {
     link,
     help,
     version,
-    failed,         // no inputs: the output this run created is removed again
+    failed,         // no inputs, or a side file refused: the output is let go of
     failed_at_once, // the output could not be opened or is an input: the run ends as it stands
 };
 
