@@ -1,8 +1,8 @@
 #include "linker/link_map.hpp"
 
+#include "common/text_format.hpp"
+
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <tuple>
 
 namespace kestrel::linker {
@@ -13,19 +13,6 @@ constexpr std::uint32_t page_count = 64;
 constexpr std::uint32_t page_size = 0x10000;
 constexpr std::uint32_t bar_cells = 64; // one character for every 1 KiB of a page
 constexpr std::uint32_t cell_size = page_size / bar_cells;
-
-void append(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
-
-void append(std::string& text, const char* format, ...)
-{
-    char line[512];
-    va_list args;
-    va_start(args, format);
-    const int length = std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    if (length > 0)
-        text.append(line, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof line - 1));
-}
 
 void append_line(std::string& text, const std::string& line)
 {
@@ -50,9 +37,9 @@ void append_module_line(std::string& text, const o65_linker& linker, const modul
         line.data ? module_data(linker, line.index).size() : module_text(linker, line.index).size();
     const char* segment = line.data ? "DATA" : "TEXT";
     if (placed)
-        append(text, "  $%06X  $%05zX  %-4s     ", line.address, size, segment);
+        append_format(text, "  $%06X  $%05zX  %-4s     ", line.address, size, segment);
     else
-        append(text, "  (none)   $%05zX  %-4s     ", size, segment);
+        append_format(text, "  (none)   $%05zX  %-4s     ", size, segment);
     append_line(text, linker.modules[line.index].name + (placed ? "" : " (not placed)"));
 }
 
@@ -80,7 +67,7 @@ void globals_section(std::string& text, const o65_linker& linker)
 {
     text += "\nGlobals, by address:\n";
     for (const auto& [address, name] : placed_globals(linker)) {
-        append(text, "  $%06X  ", address);
+        append_format(text, "  $%06X  ", address);
         append_line(text, name);
     }
 }
@@ -124,7 +111,7 @@ void free_space_section(std::string& text, const free_space_map& space)
         std::string bar;
         for (std::uint32_t free : free_in_cell)
             bar += free == cell_size ? '.' : free == 0 ? '#' : '+';
-        append(text, "  $%02X %s %6llu free\n", page, bar.c_str(), static_cast<unsigned long long>(free_total));
+        append_format(text, "  $%02X %s %6llu free\n", page, bar.c_str(), static_cast<unsigned long long>(free_total));
     }
 }
 
