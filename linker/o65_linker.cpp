@@ -24,6 +24,23 @@ const o65_segment& data_of(const module& mod)
     return segment_of_module(mod, segment_id::data);
 }
 
+// Where the module defines a global it registered: in TEXT, in DATA, or as a constant.
+segment_id global_segment(const module& mod, const std::string& name)
+{
+    for (segment_id id : placed_segment_ids)
+        if (segment_of_module(mod, id).symbols.count(name) != 0)
+            return id;
+    return segment_id::absolute;
+}
+
+// A constant that another module defines with the same value: a header of equates
+// included by several sources, one definition shared by all.
+bool same_constant(const o65_linker& linker, std::uint32_t owner, const std::string& name, std::uint32_t value)
+{
+    const module& mod = linker.modules[owner];
+    return global_segment(mod, name) == segment_id::absolute && find_symbol(mod.object, segment_id::absolute, name) == value;
+}
+
 void report_clash(o65_linker& linker, const std::string& name, const module& candidate, const std::string& owner)
 {
     report_error(linker.diag,
@@ -31,35 +48,30 @@ void report_clash(o65_linker& linker, const std::string& name, const module& can
                  name.c_str(), candidate.name.c_str(), owner.c_str());
 }
 
-// Reports every TEXT and DATA global of `candidate` that another module defines already,
-// and every DATA global that the candidate's own TEXT defines too.
+// Reports every global of `candidate` that another module defines already: any TEXT or
+// DATA global, and a constant unless it is the same constant; and every DATA global
+// that the candidate's own TEXT defines too.
 bool has_conflicts(o65_linker& linker, const module& candidate)
 {
     bool conflict = false;
-    for (segment_id id : placed_segment_ids) {
-        for (const auto& [name, address] : segment_of_module(candidate, id).symbols) {
+    const auto check = [&](const std::map<std::string, std::uint32_t>& symbols, segment_id id) {
+        for (const auto& [name, value] : symbols) {
             if (id == segment_id::data && text_of(candidate).symbols.count(name) != 0) {
                 report_clash(linker, name, candidate, candidate.name);
                 conflict = true;
                 continue;
             }
             const std::optional<std::uint32_t> owner = linker.globals.find(name);
-            if (!owner)
+            if (!owner || (id == segment_id::absolute && same_constant(linker, *owner, name, value)))
                 continue;
             report_clash(linker, name, candidate, linker.modules[*owner].name);
             conflict = true;
         }
-    }
+    };
+    for (segment_id id : placed_segment_ids)
+        check(segment_of_module(candidate, id).symbols, id);
+    check(candidate.object.absolute_symbols, segment_id::absolute);
     return conflict;
-}
-
-// The value of a global the module exports from TEXT or DATA.
-std::uint32_t global_value(const module& mod, const std::string& name)
-{
-    const auto in_text = text_of(mod).symbols.find(name);
-    if (in_text != text_of(mod).symbols.end())
-        return in_text->second;
-    return find_symbol(mod.object, segment_id::data, name);
 }
 
 // Resolves what the index knows of the module's unresolved names, in list order, and
@@ -78,7 +90,8 @@ void resolve_module(o65_linker& linker, module& mod)
             continue;
         }
         const module& defining = linker.modules[*owner];
-        if (defining.kind != link_kind::fixed) {
+        const segment_id where = global_segment(defining, name);
+        if (where != segment_id::absolute && defining.kind != link_kind::fixed) {
             report_error(linker.diag, "O65 linker: Symbol '%s' still undefined: its module %s could not be placed\n",
                          name.c_str(), defining.name.c_str());
             still.push_back(name);
@@ -86,7 +99,7 @@ void resolve_module(o65_linker& linker, module& mod)
         }
         const auto index = mod.object.undefined.index_of_name.find(name);
         if (index != mod.object.undefined.index_of_name.end())
-            values[index->second] = global_value(defining, name);
+            values[index->second] = find_symbol(defining.object, where, name);
     }
     define_externals(mod.object, values);
     mod.unresolved = std::move(still);
@@ -125,6 +138,9 @@ void add_module(o65_linker& linker, const o65_object& obj, const std::string& na
     for (segment_id id : placed_segment_ids)
         for (const auto& [global, address] : segment_of_module(mod, id).symbols)
             linker.globals.insert(global, index);
+    // A constant known already stays with the module that brought it first.
+    for (const auto& [constant, value] : mod.object.absolute_symbols)
+        linker.globals.insert(constant, index);
     linker.modules.push_back(std::move(mod));
 }
 

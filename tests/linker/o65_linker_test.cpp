@@ -77,6 +77,28 @@ TEST_F(linker_fixture, names_resolve_against_text_globals_of_any_module)
     EXPECT_TRUE(linker.modules[0].unresolved.empty());
 }
 
+TEST_F(linker_fixture, constants_keep_their_value_and_are_shared_when_equal)
+{
+    o65_object header_user = text_object({0x8D, 0x00, 0x21}, {{"entry", 0}});
+    define_symbol(header_user, segment_id::absolute, "INIDISP", 0x2100);
+    o65_object other_user = text_object({0xA2, 0x00, 0x00});
+    define_symbol(other_user, segment_id::absolute, "INIDISP", 0x2100);
+    add_external_reloc(other_user, segment_id::text, 2, "LATER", 1); // a constant of a later module
+    o65_object later = text_object({});
+    define_symbol(later, segment_id::absolute, "LATER", 0x1234);
+    add(header_user, "a.o65");
+    add(other_user, "b.o65");
+    add(later, "c.o65");
+    place({0xC08000, 0xC18000, 0xC28000});
+    link_modules(linker);
+    EXPECT_EQ(captured.text(), "");
+    ASSERT_EQ(linker.modules.size(), 3u);
+    EXPECT_EQ(find_symbol(linker.modules[0].object, segment_id::absolute, "INIDISP"), 0x2100u);
+    EXPECT_EQ(find_symbol(linker.modules[0].object, segment_id::text, "entry"), 0xC08000u);
+    EXPECT_EQ(module_text(linker, 0), (byte_vector{0x8D, 0x00, 0x21}));
+    EXPECT_EQ(module_text(linker, 1), (byte_vector{0xA2, 0x34, 0x12}));
+}
+
 TEST_F(linker_fixture, unresolved_names_are_reported_per_module_and_at_the_end)
 {
     o65_object obj = text_object({0, 0, 0, 0});
@@ -98,17 +120,21 @@ TEST_F(linker_fixture, unresolved_names_are_reported_per_module_and_at_the_end)
 
 TEST_F(linker_fixture, a_global_of_a_module_without_address_stays_unresolved)
 {
-    o65_object caller = text_object({0x20, 0x03, 0x00});
+    o65_object caller = text_object({0x20, 0x03, 0x00, 0xA2, 0x00, 0x00});
     add_external_reloc(caller, segment_id::text, 2, "lost_entry", 1);
+    add_external_reloc(caller, segment_id::text, 2, "LOST_K", 4);
     add(caller, "caller.o65");
-    add(text_object(byte_vector(8), {{"lost_entry", 4}}), "lost.o65", link_kind::page, 0x40);
+    o65_object lost = text_object(byte_vector(8), {{"lost_entry", 4}});
+    define_symbol(lost, segment_id::absolute, "LOST_K", 0x1234);
+    add(lost, "lost.o65", link_kind::page, 0x40);
     set_module_addresses(linker, {0xC08000u, std::nullopt});
     link_modules(linker);
     EXPECT_EQ(captured.text(), "O65 linker: Symbol 'lost_entry' still undefined: its module lost.o65 could not be placed\n"
                                "O65 linker: Still 1 undefined symbol(s)\n"
                                "O65 linker: Module lost.o65 is still without address\n"
                                "Symbol lost_entry is still not defined\n");
-    EXPECT_EQ(module_text(linker, 0), (byte_vector{0x20, 0x03, 0x00})); // the addend, not 4 + 3
+    // The address keeps its addend (not 4 + 3); the constant needs no placement.
+    EXPECT_EQ(module_text(linker, 0), (byte_vector{0x20, 0x03, 0x00, 0xA2, 0x34, 0x12}));
     EXPECT_EQ(linker.modules[0].unresolved, (std::vector<std::string>{"lost_entry"}));
 }
 
@@ -153,9 +179,13 @@ TEST_F(linker_fixture, data_globals_are_visible_and_clash_like_text_globals)
     o65_object both = text_object({0}, {{"twice", 0}});
     define_symbol(both, segment_id::data, "twice", 0);
     add(both, "both.o65");
+    o65_object as_constant = text_object({0});
+    define_symbol(as_constant, segment_id::absolute, "tbl", 0);
+    add(as_constant, "constant.o65");
     EXPECT_EQ(captured.text(),
               "O65 linker: ERROR: Symbol \"tbl\" defined by object \"again.o65\" is already present in object \"m.o65\"\n"
-              "O65 linker: ERROR: Symbol \"twice\" defined by object \"both.o65\" is already present in object \"both.o65\"\n");
+              "O65 linker: ERROR: Symbol \"twice\" defined by object \"both.o65\" is already present in object \"both.o65\"\n"
+              "O65 linker: ERROR: Symbol \"tbl\" defined by object \"constant.o65\" is already present in object \"m.o65\"\n");
     ASSERT_EQ(linker.modules.size(), 2u);
     place({0xC08000, 0xC10000});
     link_modules(linker);
