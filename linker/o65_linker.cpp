@@ -75,9 +75,9 @@ bool has_conflicts(o65_linker& linker, const module& candidate)
 }
 
 // Resolves what the index knows of the module's unresolved names, in list order, and
-// patches the module's bytes for all of them in one walk. A global of a module that has
+// patches the module's bytes for all of them in one walk. A label of a module that has
 // no address has no final value either: the name stays unresolved and its bytes keep
-// their addends.
+// their addends. A constant needs no address.
 void resolve_module(o65_linker& linker, module& mod)
 {
     std::map<std::uint32_t, std::uint32_t> values;
