@@ -64,8 +64,7 @@ link_parse_outcome parse_link_command_line(int argc, char** argv, diagnostics& d
         default: break; // getopt_long has said why; the run goes on
         }
     }
-    for (int i = optind; i < argc; ++i)
-        cl.inputs.emplace_back(argv[i]);
+    cl.inputs = input_names(optind, argc, argv, &diag);
     if (cl.inputs.empty()) {
         report_error(diag, "Error: Link what? See %s --help\n", argv[0]);
         return link_parse_outcome::failed;
