@@ -53,7 +53,7 @@ std::vector<std::uint8_t> linked_patch(const o65_linker& linker)
     const std::vector<std::uint32_t> addresses = module_addresses(linker);
     for (std::size_t i = 0; i < linker.modules.size(); ++i)
         if (module_fixed(linker, i))
-            put_module(out, addresses[i], module_text(linker, i));
+            put_module(out, addresses[i], module_bytes(linker, i));
     put_text(out, IPS_TRAILER);
     return out;
 }

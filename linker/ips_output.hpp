@@ -1,5 +1,5 @@
-// Writing the linked result: one IPS patch with every placed module's TEXT bytes at the
-// file offset of its address, in module order.
+// Writing the linked result: one IPS patch with every placed module's TEXT bytes, and its
+// DATA bytes right after them, at the file offset of its address, in module order.
 #pragma once
 
 #include "linker/o65_linker.hpp"

@@ -12,15 +12,11 @@ static_assert(std::is_nothrow_move_constructible_v<module>);
 
 namespace {
 
-std::span<const o65_symbol> text_symbols(const module& mod)
-{
-    return segment_symbols(mod.object, segment_id::text);
-}
+// The segments that are placed, linked and written: TEXT, then DATA right after it.
+constexpr segment_id placed_segment_ids[] = {segment_id::text, segment_id::data};
 
-std::span<const o65_symbol> constants(const module& mod)
-{
-    return segment_symbols(mod.object, segment_id::absolute);
-}
+// The globals the module exports: those of TEXT, of DATA, and its constants.
+constexpr segment_id exported_segment_ids[] = {segment_id::text, segment_id::data, segment_id::absolute};
 
 // A constant that another module defines with the same value: a header of equates
 // included by several sources, one definition shared by all.
@@ -30,22 +26,32 @@ bool same_constant(const o65_linker& linker, global_ref owner, const o65_symbol&
     return known.segment == segment_id::absolute && known.value == constant.value;
 }
 
-// Reports every global of `candidate` that another module defines already: any TEXT
-// global, and a constant unless it is the same constant.
+void report_clash(o65_linker& linker, std::string_view name, const module& candidate, const module& owner)
+{
+    report_error(linker.diag,
+                 "O65 linker: ERROR: Symbol \"%.*s\" defined by object \"%s\" is already present in object \"%s\"\n",
+                 static_cast<int>(name.size()), name.data(), module_name(linker, candidate).c_str(),
+                 module_name(linker, owner).c_str());
+}
+
+// Reports every global of `candidate` that another module defines already: any TEXT or
+// DATA global, and a constant unless it is the same constant; and every DATA global
+// that the candidate's own TEXT defines too.
 bool has_conflicts(o65_linker& linker, const module& candidate)
 {
     bool conflict = false;
-    for (const std::span<const o65_symbol> symbols : {text_symbols(candidate), constants(candidate)}) {
-        for (const o65_symbol& sym : symbols) {
+    for (segment_id id : exported_segment_ids) {
+        for (const o65_symbol& sym : segment_symbols(candidate.object, id)) {
             const std::string_view name = name_at(candidate.object, sym.name);
-            const std::optional<global_ref> owner = linker.globals.find(name);
-            if (!owner || (sym.segment == segment_id::absolute && same_constant(linker, *owner, sym)))
+            if (id == segment_id::data && has_symbol(candidate.object, segment_id::text, name)) {
+                report_clash(linker, name, candidate, candidate);
+                conflict = true;
                 continue;
-            report_error(
-                linker.diag,
-                "O65 linker: ERROR: Symbol \"%.*s\" defined by object \"%s\" is already present in object \"%s\"\n",
-                static_cast<int>(name.size()), name.data(), module_name(linker, candidate).c_str(),
-                module_name(linker, linker.modules[owner->module]).c_str());
+            }
+            const std::optional<global_ref> owner = linker.globals.find(name);
+            if (!owner || (id == segment_id::absolute && same_constant(linker, *owner, sym)))
+                continue;
+            report_clash(linker, name, candidate, linker.modules[owner->module]);
             conflict = true;
         }
     }
@@ -53,7 +59,9 @@ bool has_conflicts(o65_linker& linker, const module& candidate)
 }
 
 // Resolves what the index knows of the module's pending names, in index order, and
-// patches the module's bytes for all of them in one walk.
+// patches the module's bytes for all of them in one walk. A label of a module that has
+// no address has no final value either: the name stays pending and its bytes keep their
+// addends. A constant needs no address.
 void resolve_module(o65_linker& linker, module& mod)
 {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> values; // ascending indexes
@@ -70,7 +78,16 @@ void resolve_module(o65_linker& linker, module& mod)
             ++still;
             continue;
         }
-        values.emplace_back(index, linker.modules[owner->module].object.symbols[owner->symbol].value);
+        const module& defining = linker.modules[owner->module];
+        const o65_symbol& global = defining.object.symbols[owner->symbol];
+        if (global.segment != segment_id::absolute && defining.kind != link_kind::fixed) {
+            report_error(linker.diag,
+                         "O65 linker: Symbol '%.*s' still undefined: its module %s could not be placed\n",
+                         static_cast<int>(name.size()), name.data(), module_name(linker, defining).c_str());
+            ++still;
+            continue;
+        }
+        values.emplace_back(index, global.value);
     }
     define_externals(mod.object, values);
     if (still != 0)
@@ -108,7 +125,8 @@ void accept_module(o65_linker& linker, const o65_object& obj, module&& mod)
     // names never change, and moving a module keeps its store in place. A constant known
     // already stays with the module that brought it first.
     const module& added = linker.modules.back();
-    for (const std::span<const o65_symbol> symbols : {text_symbols(added), constants(added)}) {
+    for (segment_id id : exported_segment_ids) {
+        const std::span<const o65_symbol> symbols = segment_symbols(added.object, id);
         const auto first = static_cast<std::uint32_t>(symbols.data() - added.object.symbols.data());
         for (std::uint32_t i = 0; i < symbols.size(); ++i)
             linker.globals.insert(name_at(added.object, symbols[i].name).data(), {index, first + i});
@@ -116,6 +134,13 @@ void accept_module(o65_linker& linker, const o65_object& obj, module&& mod)
 }
 
 } // namespace
+
+void place_segments(o65_object& obj, std::uint32_t address)
+{
+    const auto data_address = static_cast<std::uint32_t>(address + segment_bytes(obj, segment_id::text).size());
+    relocate_segment(obj, segment_id::text, address);
+    relocate_segment(obj, segment_id::data, data_address);
+}
 
 void add_module(o65_linker& linker, const o65_object& obj, const std::string& name, link_kind kind,
                 std::uint32_t value)
@@ -155,12 +180,12 @@ std::string module_name(const o65_linker& linker, const module& mod)
     return prefix + input;
 }
 
-std::vector<std::uint32_t> text_sizes(const o65_linker& linker)
+std::vector<std::uint32_t> module_sizes(const o65_linker& linker)
 {
     std::vector<std::uint32_t> sizes;
     sizes.reserve(linker.modules.size());
     for (const module& mod : linker.modules)
-        sizes.push_back(static_cast<std::uint32_t>(segment_bytes(mod.object, segment_id::text).size()));
+        sizes.push_back(static_cast<std::uint32_t>(image_bytes(mod.object).size()));
     return sizes;
 }
 
@@ -192,6 +217,21 @@ std::span<const std::uint8_t> module_text(const o65_linker& linker, std::size_t 
     return segment_bytes(linker.modules[index].object, segment_id::text);
 }
 
+std::span<const std::uint8_t> module_data(const o65_linker& linker, std::size_t index)
+{
+    return segment_bytes(linker.modules[index].object, segment_id::data);
+}
+
+std::uint32_t module_data_address(const o65_linker& linker, std::size_t index)
+{
+    return segment_of(linker.modules[index].object, segment_id::data)->base;
+}
+
+std::span<const std::uint8_t> module_bytes(const o65_linker& linker, std::size_t index)
+{
+    return image_bytes(linker.modules[index].object);
+}
+
 void set_module_addresses(o65_linker& linker, const std::vector<std::optional<std::uint32_t>>& addresses)
 {
     const std::size_t count = std::min(linker.modules.size(), addresses.size());
@@ -201,7 +241,7 @@ void set_module_addresses(o65_linker& linker, const std::vector<std::optional<st
         module& mod = linker.modules[i];
         mod.kind = link_kind::fixed;
         mod.value = *addresses[i];
-        relocate_segment(mod.object, segment_id::text, *addresses[i]);
+        place_segments(mod.object, *addresses[i]);
     }
 }
 
@@ -210,8 +250,9 @@ std::vector<std::pair<std::uint32_t, std::string>> placed_globals(const o65_link
     std::vector<std::pair<std::uint32_t, std::string>> globals;
     for (const module& mod : linker.modules)
         if (mod.kind == link_kind::fixed)
-            for (const o65_symbol& sym : text_symbols(mod))
-                globals.emplace_back(sym.value, name_at(mod.object, sym.name));
+            for (segment_id id : placed_segment_ids)
+                for (const o65_symbol& sym : segment_symbols(mod.object, id))
+                    globals.emplace_back(sym.value, name_at(mod.object, sym.name));
     std::sort(globals.begin(), globals.end());
     return globals;
 }

@@ -172,6 +172,13 @@ std::span<const std::uint8_t> segment_bytes(const o65_object& obj, segment_id id
     return std::span<const std::uint8_t>(obj.bytes).subspan(range.first, range.count);
 }
 
+std::span<const std::uint8_t> image_bytes(const o65_object& obj)
+{
+    // DATA's range starts where TEXT's ends, also when a length set by hand was cut.
+    return std::span<const std::uint8_t>(obj.bytes).first(range_of(obj, segment_id::text).count +
+                                                         range_of(obj, segment_id::data).count);
+}
+
 void set_segment_bytes(o65_object& obj, segment_id id, std::vector<std::uint8_t> bytes)
 {
     const int member = member_index(id);
@@ -369,6 +376,11 @@ std::uint32_t find_symbol(const o65_object& obj, segment_id id, std::string_view
 {
     const std::size_t at = symbol_place(obj, id, name);
     return names_symbol(obj, at, id, name) ? obj.symbols[at].value : 0;
+}
+
+bool has_symbol(const o65_object& obj, segment_id id, std::string_view name)
+{
+    return names_symbol(obj, symbol_place(obj, id, name), id, name);
 }
 
 std::vector<std::string> undefined_names(const o65_object& obj)

@@ -104,6 +104,9 @@ o65_segment* segment_of(o65_object& obj, unsigned number);
 std::span<std::uint8_t> segment_bytes(o65_object& obj, segment_id id);
 std::span<const std::uint8_t> segment_bytes(const o65_object& obj, segment_id id);
 
+// The bytes the object puts into an image from TEXT's address on: TEXT's, then DATA's.
+std::span<const std::uint8_t> image_bytes(const o65_object& obj);
+
 // Replaces the bytes of TEXT or DATA (and so their length); other segments hold none.
 void set_segment_bytes(o65_object& obj, segment_id id, std::vector<std::uint8_t> bytes);
 
@@ -142,6 +145,8 @@ void define_externals(o65_object& obj, std::span<const std::pair<std::uint32_t, 
 
 // The name's value in that segment's globals (or the constants), 0 when it has none.
 std::uint32_t find_symbol(const o65_object& obj, segment_id id, std::string_view name);
+// Whether that segment's globals (or the constants) hold the name.
+bool has_symbol(const o65_object& obj, segment_id id, std::string_view name);
 
 // The names of the indexes that have no value yet, in ascending index order.
 std::vector<std::string> undefined_names(const o65_object& obj);
