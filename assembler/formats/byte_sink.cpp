@@ -5,9 +5,11 @@
 
 namespace kestrel {
 
+// The program writes its streams from one thread only, so the stream's lock is not taken
+// for every byte: a large object's tables are written one byte at a time.
 void put_byte(std::FILE* out, std::uint8_t value)
 {
-    std::fputc(value, out);
+    putc_unlocked(value, out);
 }
 
 void put_bytes(std::FILE* out, std::span<const std::uint8_t> bytes)
@@ -36,8 +38,10 @@ void put_big_endian(std::FILE* out, std::uint64_t value, unsigned width)
 
 void put_repeated(std::FILE* out, std::uint8_t value, std::uint64_t count)
 {
+    if (count == 0)
+        return;
     std::array<std::uint8_t, 65536> block;
-    block.fill(value);
+    std::fill_n(block.begin(), std::min<std::uint64_t>(count, block.size()), value);
     while (count > 0) {
         const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(count, block.size()));
         std::fwrite(block.data(), 1, piece, out);

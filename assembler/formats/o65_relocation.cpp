@@ -3,6 +3,7 @@
 #include "assembler/formats/byte_sink.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace kestrel {
 
@@ -41,6 +42,33 @@ void write_entry(const relocation_entry& entry, std::FILE* out)
     put_little_endian(out, entry.kept_low, entry.kept_width);
 }
 
+constexpr unsigned DIGIT_BITS = 11;
+constexpr std::size_t DIGIT_VALUES = std::size_t{1} << DIGIT_BITS;
+
+// A stable sort by address, digit by digit from the lowest (a radix sort): a large
+// object's tables hold hundreds of thousands of entries, and this takes three passes
+// over them at most where a comparison sort takes some twenty. Digits that every
+// address shares are skipped.
+template <typename Entry>
+void sort_by_address(std::vector<Entry>& entries)
+{
+    std::vector<Entry> other(entries.size());
+    std::vector<std::size_t> counts(DIGIT_VALUES);
+    for (unsigned shift = 0; shift < 32; shift += DIGIT_BITS) {
+        std::fill(counts.begin(), counts.end(), 0);
+        for (const Entry& entry : entries)
+            ++counts[(entry.first >> shift) & (DIGIT_VALUES - 1)];
+        if (counts[(entries.front().first >> shift) & (DIGIT_VALUES - 1)] == entries.size())
+            continue;
+        std::size_t next = 0;
+        for (std::size_t& count : counts)
+            next += std::exchange(count, next);
+        for (const Entry& entry : entries)
+            other[counts[(entry.first >> shift) & (DIGIT_VALUES - 1)]++] = entry;
+        entries.swap(other);
+    }
+}
+
 } // namespace
 
 void relocation_table::seal()
@@ -49,7 +77,7 @@ void relocation_table::seal()
     // last of them is the one that stays.
     const auto by_address = [](const value_type& a, const value_type& b) { return a.first < b.first; };
     if (!std::is_sorted(pending_.begin(), pending_.end(), by_address))
-        std::stable_sort(pending_.begin(), pending_.end(), by_address);
+        sort_by_address(pending_);
     entries_.clear();
     entries_.reserve(pending_.size());
     for (const value_type& entry : pending_) {

@@ -20,6 +20,7 @@ void unlist_label(object& obj, symbol& label)
     // The last entry moves into the gap: from there on the order is not known.
     if (label.key == 0)
         seg.sorted_outer_labels = std::min<std::size_t>(seg.sorted_outer_labels, label.slot);
+    seg.labels_sorted = false;
     const symbol_id moved = names.back();
     names[label.slot] = moved;
     obj.symbols[moved].slot = label.slot;
@@ -128,7 +129,9 @@ void define_label(object& obj, std::string_view name, std::uint32_t value, segme
         report_error(obj.ctx.diag, "Error: Label '%s' already defined\n", label.name.c_str());
         return;
     }
-    std::vector<symbol_id>& names = segment_of(obj, id).label_table[key];
+    segment& seg = segment_of(obj, id);
+    std::vector<symbol_id>& names = seg.label_table[key];
+    seg.labels_sorted = false;
     label.defined = true;
     ++obj.symbols.defined_count;
     label.used = false;
@@ -188,6 +191,7 @@ void sort_labels(object& obj)
             number_slots(obj, names);
         }
         seg.sorted_outer_labels = 0;
+        seg.labels_sorted = true;
     }
 }
 
@@ -215,10 +219,16 @@ std::vector<listed_label> labels_in_order(const object& obj, const segment& seg)
     out.reserve(label_count(seg));
     std::vector<symbol_id> ids;
     for (const auto& [key, names] : seg.label_table) {
-        ids = names;
-        sort_by_name(obj, ids);
-        for (const symbol_id id : ids)
-            out.push_back({key, &obj.symbols.name(id), obj.symbols[id].value, obj.symbols[id].base});
+        const std::vector<symbol_id>* listed = &names;
+        if (!seg.labels_sorted) {
+            ids = names;
+            sort_by_name(obj, ids);
+            listed = &ids;
+        }
+        for (const symbol_id id : *listed) {
+            const symbol& label = obj.symbols[id];
+            out.push_back({key, &label.name, label.value, label.base});
+        }
     }
     return out;
 }

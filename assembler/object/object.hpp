@@ -113,6 +113,9 @@ struct segment {
     std::map<scope_key, std::vector<symbol_id>> label_table;
     // How many of the key-0 labels are already in name order (sort_labels_ahead).
     std::size_t sorted_outer_labels = 0;
+    // Every list of `label_table` is in name order (sort_labels); a label defined or
+    // taken out since then clears it.
+    bool labels_sorted = false;
     std::vector<external> externals; // unresolved references, in creation order; see `resolved`
     std::vector<fixup> fixups;       // resolved references, in resolution order
     std::vector<expression_reference> expression_refs; // not settled yet, in creation order

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace kestrel {
 namespace {
 
@@ -155,6 +157,35 @@ TEST(O65Relocation, EntriesOfEveryClassInAddressOrder)
     EXPECT_EQ(hex(capture_file([&](std::FILE* out) { write_relocation_table(f.obj.ctx.diag, table, out); })),
               hex(expected));
     EXPECT_EQ(f.take_messages(), "");
+}
+
+// Addresses that differ in every part of their 32 bits, many of them repeated: the table
+// holds each address once, the entry added last, in ascending order.
+TEST(O65Relocation, TableKeepsTheLastEntryOfEachAddressInOrder)
+{
+    relocation_table table;
+    std::map<std::uint32_t, std::uint16_t> expected;
+    std::uint32_t state = 12345;
+    for (std::uint16_t i = 0; i < 5000; ++i) {
+        state = state * 1103515245u + 12345u;
+        const std::uint32_t address = (i % 3 == 0) ? (state >> 20) : state ^ (state << 7);
+        relocation_entry entry;
+        entry.kept_low = i;
+        table.add(address, entry);
+        expected[address] = i;
+    }
+    table.add(0xFFFFFFFF, {});
+    table.add(0, {});
+    expected[0xFFFFFFFF] = 0;
+    expected[0] = 0;
+    table.seal();
+    ASSERT_EQ(table.size(), expected.size());
+    auto want = expected.begin();
+    for (const auto& [address, entry] : table) {
+        EXPECT_EQ(address, want->first);
+        EXPECT_EQ(entry.kept_low, want->second) << address;
+        ++want;
+    }
 }
 
 TEST(O65Relocation, UndefinedNamesInFirstOccurrenceOrder)
