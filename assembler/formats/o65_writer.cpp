@@ -109,7 +109,10 @@ void write_exported(const object& obj, std::FILE* out, unsigned width)
 {
     put_little_endian(out, exported_count(obj), width);
     for (segment_id id : member_order) {
-        for (const listed_label& label : labels_in_order(obj, segment_of(obj, id))) {
+        const std::vector<listed_label> labels = labels_in_order(obj, segment_of(obj, id));
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            prefetch_ahead(labels, i);
+            const listed_label& label = labels[i];
             put_text(out, *label.name);
             put_byte(out, 0);
             put_byte(out, static_cast<std::uint8_t>(label.base)); // 1 for a constant

@@ -225,8 +225,11 @@ std::vector<listed_label> labels_in_order(const object& obj, const segment& seg)
             sort_by_name(obj, ids);
             listed = &ids;
         }
-        for (const symbol_id id : *listed) {
-            const symbol& label = obj.symbols[id];
+        constexpr std::size_t LOOKAHEAD = 16;
+        for (std::size_t i = 0; i < listed->size(); ++i) {
+            if (i + LOOKAHEAD < listed->size())
+                __builtin_prefetch(&obj.symbols[(*listed)[i + LOOKAHEAD]]);
+            const symbol& label = obj.symbols[(*listed)[i]];
             out.push_back({key, &label.name, label.value, label.base});
         }
     }

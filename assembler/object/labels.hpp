@@ -42,6 +42,15 @@ struct listed_label {
 // The labels of one segment by ascending key, and under each key by name (compared
 // byte by byte as unsigned characters).
 std::vector<listed_label> labels_in_order(const object& obj, const segment& seg);
+// Asks the processor ahead of time for the name of a label some places after `index`:
+// labels in name order lie in no order in memory, and a large listing would otherwise
+// wait for every name in turn.
+inline void prefetch_ahead(const std::vector<listed_label>& labels, std::size_t index)
+{
+    constexpr std::size_t LOOKAHEAD = 16;
+    if (index + LOOKAHEAD < labels.size())
+        __builtin_prefetch(labels[index + LOOKAHEAD].name);
+}
 // Puts every list of labels in name order, so that labels_in_order has nothing to sort.
 void sort_labels(object& obj);
 // Work for a spare moment (while the preprocessor's text is awaited): puts the outermost

@@ -40,7 +40,10 @@ void flush_lines(std::string& lines, diagnostics& diag, std::size_t at_least = L
 void write_labels(std::string& line, const object& obj, const segment& seg, segment_id id, diagnostics& diag)
 {
     bool heading = false;
-    for (const listed_label& label : labels_in_order(obj, seg)) {
+    const std::vector<listed_label> labels = labels_in_order(obj, seg);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        prefetch_ahead(labels, i);
+        const listed_label& label = labels[i];
         if (!heading) {
             append_format(line, "Labels in the %4s segment:\n", segment_name(id));
             heading = true;
