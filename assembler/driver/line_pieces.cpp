@@ -79,14 +79,14 @@ std::size_t read_some(piece_reader& reader, char* into, std::size_t wanted)
 // there (or the source ends), so a piece is always cut from the same text.
 void refill(piece_reader& reader)
 {
-    std::vector<char>& block = reader.block;
+    char* const block = reader.block.get();
     const std::size_t kept = reader.end - reader.begin;
     if (reader.begin > 0 && kept > 0)
-        std::memmove(block.data(), block.data() + reader.begin, kept);
+        std::memmove(block, block + reader.begin, kept);
     reader.begin = 0;
     reader.end = kept;
     while (!reader.drained && reader.end < MOST_PER_PIECE)
-        reader.end += read_some(reader, block.data() + reader.end, block.size() - reader.end);
+        reader.end += read_some(reader, block + reader.end, reader.block_size - reader.end);
 }
 
 } // namespace
@@ -112,7 +112,8 @@ piece_reader make_piece_reader_from_descriptor(int fd)
 {
     piece_reader reader;
     reader.fd = fd;
-    reader.block.resize(BLOCK_SIZE);
+    reader.block.reset(new char[BLOCK_SIZE]);
+    reader.block_size = BLOCK_SIZE;
     reader.drained = fd < 0;
     return reader;
 }
@@ -121,7 +122,8 @@ piece_reader make_piece_reader(std::FILE* stream)
 {
     piece_reader reader;
     reader.stream = stream;
-    reader.block.resize(BLOCK_SIZE);
+    reader.block.reset(new char[BLOCK_SIZE]);
+    reader.block_size = BLOCK_SIZE;
     reader.drained = stream == nullptr;
     return reader;
 }
@@ -133,7 +135,7 @@ std::size_t next_piece(piece_reader& reader, char*& piece)
     const std::size_t available = reader.end - reader.begin;
     if (available == 0)
         return 0;
-    char* start = reader.block.data() + reader.begin;
+    char* start = reader.block.get() + reader.begin;
     const std::size_t window = available < MOST_PER_PIECE ? available : MOST_PER_PIECE;
     const void* line_feed = std::memchr(start, '\n', window);
     const std::size_t length = line_feed ? static_cast<const char*>(line_feed) - start + 1 : window;
@@ -147,7 +149,7 @@ std::size_t next_block(piece_reader& reader, char*& data)
     if (reader.begin == reader.end && !reader.drained)
         refill(reader);
     const std::size_t length = reader.end - reader.begin;
-    data = reader.block.data() + reader.begin;
+    data = reader.block.get() + reader.begin;
     reader.begin = reader.end;
     return length;
 }

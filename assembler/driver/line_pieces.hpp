@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace kestrel {
@@ -22,7 +23,9 @@ std::size_t read_piece(std::FILE* stream, char* buffer, std::size_t capacity);
 struct piece_reader {
     std::FILE* stream = nullptr;
     int fd = -1; // read with read(2) instead of the stream when not -1
-    std::vector<char> block;
+    // Left uninitialised: a reader is made for every input, and only what is read is used.
+    std::unique_ptr<char[]> block;
+    std::size_t block_size = 0;
     std::size_t begin = 0; // first byte not handed out yet
     std::size_t end = 0;   // one past the last byte read
     bool drained = false;  // the stream has reported its end (or an error)

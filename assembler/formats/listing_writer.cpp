@@ -89,6 +89,60 @@ char* put_place(char* at, const source_place& place, std::size_t width)
     return std::fill_n(at, width - used, ' ');
 }
 
+// The place column of the last row that had one. Rows mostly follow each other line by
+// line in one file, so the column is kept and its line number counted up in place.
+struct place_column {
+    std::vector<char> text; // "file:line:" padded to the width
+    source_place place;
+    std::size_t digits_end = 0; // one past the line number's last digit
+    bool valid = false;
+};
+
+// Adds one to the decimal line number ending at `column.digits_end`; false when it grows
+// by a digit, which moves the rest of the column.
+bool count_up(place_column& column)
+{
+    for (std::size_t at = column.digits_end; at > column.place.file.size() + 1; --at) {
+        char& digit = column.text[at - 1];
+        if (digit != '9') {
+            ++digit;
+            return true;
+        }
+        digit = '0';
+    }
+    return false;
+}
+
+char* put_place_column(char* at, place_column& column, const source_place& place, std::size_t width)
+{
+    const bool same_file = column.valid && place.file.data() == column.place.file.data() &&
+                           place.file.size() == column.place.file.size();
+    if (!(same_file && place.line == column.place.line)) {
+        const bool counted = same_file && place.line == column.place.line + 1 && count_up(column);
+        column.place = place;
+        if (!counted) {
+            column.text.resize(width);
+            put_place(column.text.data(), place, width);
+            column.digits_end = place.file.size() + 1 + decimal_digits(place.line);
+            column.valid = true;
+        }
+    }
+    return std::copy(column.text.begin(), column.text.end(), at);
+}
+
+// " XX" of every byte value, and a spare character so that each is copied as four.
+using byte_texts = std::array<std::array<char, 4>, 256>;
+
+constexpr byte_texts make_byte_texts()
+{
+    byte_texts texts{};
+    for (std::size_t value = 0; value < texts.size(); ++value)
+        texts[value] = {' ', HEX_DIGITS[value >> 4], HEX_DIGITS[value & 0xF], ' '};
+    return texts;
+}
+
+constexpr byte_texts BYTE_TEXTS = make_byte_texts();
+
 // " %-4s " of every segment, by its slot in member_order.
 using segment_columns = std::array<std::array<char, 6>, member_order.size()>;
 
@@ -157,6 +211,7 @@ void write_listing(const object& obj, std::FILE* out)
     block.out = out;
     block.bytes.resize(BLOCK_SIZE);
     byte_cursor cursor;
+    place_column place;
     const segment_columns columns = make_segment_columns();
     std::uint8_t bytes[BYTES_PER_ROW];
     for (const line_record& record : sources.records) {
@@ -167,13 +222,12 @@ void write_listing(const object& obj, std::FILE* out)
             const std::uint32_t count = std::min(BYTES_PER_ROW, record.length - done);
             read_row(cursor, content, record.start + done, count, bytes);
             char* const start = room(block, width + ROW_FRAME + text.size());
-            char* at = done == 0 ? put_place(start, record.place, width) : std::fill_n(start, width, ' ');
+            char* at = done == 0 ? put_place_column(start, place, record.place, width) : std::fill_n(start, width, ' ');
             at = put_segment_and_address(at, columns, record.segment, record.start + done);
-            for (std::uint32_t i = 0; i < count; ++i) {
-                *at++ = ' ';
-                *at++ = HEX_DIGITS[bytes[i] >> 4];
-                *at++ = HEX_DIGITS[bytes[i] & 0xF];
-            }
+            // The fourth character of each copy lands where the next byte or the frame after
+            // the byte column goes, always inside the room asked for.
+            for (std::uint32_t i = 0; i < count; ++i, at += 3)
+                std::memcpy(at, BYTE_TEXTS[bytes[i]].data(), 4);
             if (done == 0 && !text.empty()) {
                 at = std::fill_n(at, BYTE_COLUMN_WIDTH - 3 * count + 2, ' ');
                 at = std::copy(text.begin(), text.end(), at);
