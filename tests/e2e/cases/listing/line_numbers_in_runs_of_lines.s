@@ -2,22 +2,22 @@
 ; (9, 10) and a carry (19, 20), and a header in between breaks the run.
 ;! file src/h.h:  tax
 ;! file src/t.s: #include "h.h"
+;! file src/t.s: #define A 1
+;! file src/t.s: ; filler
 ;! file src/t.s:
-;! file src/t.s:
-;! file src/t.s:
-;! file src/t.s:
-;! file src/t.s:
-;! file src/t.s:
-;! file src/t.s:
+;! file src/t.s: #define B 2
+;! file src/t.s: #if 0
+;! file src/t.s:  lda #1
+;! file src/t.s: #endif
 ;! file src/t.s:  nop
 ;! file src/t.s:  nop
 ;! file src/t.s: #include "h.h"
 ;! file src/t.s:
-;! file src/t.s:
-;! file src/t.s:
-;! file src/t.s:
-;! file src/t.s:
-;! file src/t.s:
+;! file src/t.s: #ifdef A
+;! file src/t.s: #define C 3
+;! file src/t.s: #endif
+;! file src/t.s: ; more filler
+;! file src/t.s: #undef B
 ;! file src/t.s:
 ;! file src/t.s:  inx
 ;! file src/t.s:  iny
