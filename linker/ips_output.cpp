@@ -21,12 +21,12 @@ void put_text(std::vector<std::uint8_t>& out, std::string_view text)
 
 // The records of one module, each as long as a record can be. Offsets are folded onto
 // the 4 MiB image, so none can be the offset $454F46 whose bytes spell "EOF".
-void put_module(std::vector<std::uint8_t>& out, std::uint32_t address, const std::vector<std::uint8_t>& bytes)
+void put_module(std::vector<std::uint8_t>& out, std::uint32_t file_offset, const std::vector<std::uint8_t>& bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const std::size_t start = done;
-        const std::uint32_t offset = (address + static_cast<std::uint32_t>(start)) & IPS_OFFSET_MASK;
+        const std::uint32_t offset = (file_offset + static_cast<std::uint32_t>(start)) & IPS_OFFSET_MASK;
         const std::size_t length = std::min<std::size_t>(IPS_MAX_RECORD, bytes.size() - start);
         put_big_endian(out, offset, IPS_ADDRESS_BYTES);
         put_big_endian(out, static_cast<std::uint32_t>(length), IPS_LENGTH_BYTES);
@@ -38,14 +38,14 @@ void put_module(std::vector<std::uint8_t>& out, std::uint32_t address, const std
 
 } // namespace
 
-std::vector<std::uint8_t> linked_patch(const o65_linker& linker)
+std::vector<std::uint8_t> linked_patch(const o65_linker& linker, const rom_mapping& mapping)
 {
     std::vector<std::uint8_t> out;
     put_text(out, IPS_HEADER);
     const std::vector<std::uint32_t> addresses = module_addresses(linker);
     for (std::size_t i = 0; i < linker.modules.size(); ++i)
         if (module_fixed(linker, i))
-            put_module(out, addresses[i], module_text(linker, i));
+            put_module(out, file_offset_of(mapping, addresses[i]), module_text(linker, i));
     put_text(out, IPS_TRAILER);
     return out;
 }

@@ -16,14 +16,23 @@ constexpr const char* short_options = "hVo:";
 // Long-only options have codes above every character.
 enum long_only_option : int { MAP_OPTION = 256, DEBUG_SYMBOLS_OPTION };
 
-const std::array<option, 6> long_options{{
+const std::array<option, 5> own_long_options{{
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"output", required_argument, nullptr, 'o'},
     {"map", required_argument, nullptr, MAP_OPTION},
     {"debug-symbols", required_argument, nullptr, DEBUG_SYMBOLS_OPTION},
-    {nullptr, 0, nullptr, 0},
 }};
+
+// The options above, then the cartridge options, then the end mark.
+std::vector<option> all_long_options()
+{
+    std::vector<option> options(own_long_options.begin(), own_long_options.end());
+    for (const rom_option_row& row : rom_option_rows)
+        options.push_back({row.name, row.has_arg, nullptr, row.code});
+    options.push_back({nullptr, 0, nullptr, 0});
+    return options;
+}
 
 
 // "-" keeps the current output; any other name lets go of an earlier file and opens this
@@ -41,6 +50,7 @@ bool select_output(diagnostics& diag, output_file& output, const char* name, con
 
 link_parse_outcome parse_link_command_line(int argc, char** argv, diagnostics& diag, link_command_line& cl)
 {
+    const std::vector<option> long_options = all_long_options();
     const std::vector<std::string> inputs = scan_operands(argc, argv, short_options, long_options.data());
     optind = 0;
     opterr = 1;
@@ -54,10 +64,15 @@ link_parse_outcome parse_link_command_line(int argc, char** argv, diagnostics& d
         case 'o':
             if (!select_output(diag, cl.output, optarg, inputs))
                 return link_parse_outcome::failed_at_once;
+            cl.output_named = true;
             break;
         case MAP_OPTION: cl.map_name = optarg; break;
         case DEBUG_SYMBOLS_OPTION: cl.debug_symbols_name = optarg; break;
-        default: break; // getopt_long has said why; the run goes on
+        default:
+            // Unknown ones: getopt_long has said why, and the run goes on.
+            if (c >= ROM_MAPPING_OPTION && c <= FREE_HEADER_OPTION && !apply_rom_option(cl.rom, c, optarg, diag))
+                return link_parse_outcome::failed;
+            break;
         }
     }
     for (int i = optind; i < argc; ++i)
@@ -66,6 +81,8 @@ link_parse_outcome parse_link_command_line(int argc, char** argv, diagnostics& d
         report_error(diag, "Error: Link what? See %s --help\n", argv[0]);
         return link_parse_outcome::failed;
     }
+    if (!finish_rom_settings(cl.rom, diag))
+        return link_parse_outcome::failed;
     return link_parse_outcome::link;
 }
 

@@ -1,5 +1,6 @@
 #include "linker/link_run.hpp"
 
+#include "common/command_line_inputs.hpp"
 #include "common/diagnostics.hpp"
 #include "common/ips_format.hpp"
 #include "common/output_file.hpp"
@@ -14,6 +15,7 @@
 #include "linker/link_texts.hpp"
 #include "linker/o65_reader.hpp"
 #include "linker/placement.hpp"
+#include "linker/rom_image.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -62,6 +64,24 @@ int print_text(diagnostics& diag, link_command_line& cl, link_parse_outcome outc
     return diag.error_count > 0 ? 1 : 0;
 }
 
+// Opens the image output; refused when it names an input, the base ROM or the patch.
+bool open_image(output_file& image, const link_command_line& cl, diagnostics& diag)
+{
+    const std::string& name = cl.rom.image_name;
+    std::vector<std::string> read = cl.inputs;
+    if (!cl.rom.base_name.empty())
+        read.push_back(cl.rom.base_name);
+    if (is_one_of_the_inputs(name.c_str(), read)) {
+        report_error(diag, "Error: Output file '%s' is also an input file\n", name.c_str());
+        return false;
+    }
+    if (name == cl.output.name || (!cl.output.name.empty() && is_one_of_the_inputs(name.c_str(), {cl.output.name}))) {
+        report_error(diag, "Error: Output file '%s' is named twice\n", name.c_str());
+        return false;
+    }
+    return open_output(image, name.c_str(), diag);
+}
+
 } // namespace
 
 int run_linker(int argc, char** argv, std::FILE* messages)
@@ -77,18 +97,35 @@ int run_linker(int argc, char** argv, std::FILE* messages)
     case link_parse_outcome::failed: discard_output(cl.output); return status_failed;
     case link_parse_outcome::failed_at_once: abandon_output(cl.output); return status_failed;
     }
-    if (!output_usable(cl.output, diag))
+    // With an image and no -o, the image is the whole output.
+    const bool image_wanted = !cl.rom.image_name.empty();
+    const bool patch_wanted = !image_wanted || cl.output_named;
+    if (patch_wanted && !output_usable(cl.output, diag))
         return status_failed;
+    output_file image;
+    base_rom base;
+    if (image_wanted && (!open_image(image, cl, diag) ||
+                         (!cl.rom.base_name.empty() && !read_base_rom(cl.rom.base_name, base, diag)))) {
+        discard_output(image);
+        discard_output(cl.output);
+        return status_failed;
+    }
 
     o65_linker linker(diag);
-    free_space_map space(diag);
-    fill_initial_free_space(space);
+    free_space_map space(diag, cl.rom.mapping);
+    fill_free_space(space, cl.rom, base, image_wanted ? known_image_size(cl.rom, base) : std::nullopt);
     for (const std::string& name : cl.inputs)
         read_input(linker, name);
     place_modules(space, linker);
     link_modules(linker);
-    const std::vector<std::uint8_t> patch = linked_patch(linker);
-    write_whole_output(cl.output, patch.data(), patch.size(), diag);
+    if (patch_wanted) {
+        const std::vector<std::uint8_t> patch = linked_patch(linker, cl.rom.mapping);
+        write_whole_output(cl.output, patch.data(), patch.size(), diag);
+    }
+    if (image_wanted) {
+        const std::vector<std::uint8_t> bytes = rom_image_bytes(linker, cl.rom, base, diag);
+        write_whole_output(image, bytes.data(), bytes.size(), diag);
+    }
     if (!cl.map_name.empty())
         write_named_output(cl.map_name, link_map_text(linker, space), diag);
     if (!cl.debug_symbols_name.empty())

@@ -1,0 +1,131 @@
+#include "linker/rom_image.hpp"
+
+#include "linker/file_bytes.hpp"
+#include "linker/placement.hpp"
+#include "linker/rom_checksum.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+
+namespace kestrel::linker {
+
+namespace {
+
+// The runs of at least `length` bytes of `fill` in the mapped part of the ROM.
+void add_fill_runs(free_space_map& map, std::span<const std::uint8_t> rom, std::uint8_t fill, std::uint32_t length)
+{
+    const std::size_t mapped = std::min<std::size_t>(rom.size(), rom_image_size(map.mapping));
+    for (std::size_t at = 0; at < mapped;) {
+        if (rom[at] != fill) {
+            ++at;
+            continue;
+        }
+        const std::size_t start = at;
+        while (at < mapped && rom[at] == fill)
+            ++at;
+        if (at - start >= length)
+            add_file_range(map, static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(at - start));
+    }
+}
+
+std::span<const std::uint8_t> rom_of(const base_rom& base)
+{
+    return std::span<const std::uint8_t>(base.file).subspan(base.header);
+}
+
+// One past the last byte the link writes into the image, the checksum's header included.
+std::uint64_t written_end(const o65_linker& linker, const rom_settings& settings)
+{
+    std::uint64_t end = settings.checksum ? settings.mapping.header_offset + ROM_HEADER_AREA_SIZE : 0;
+    const std::vector<std::uint32_t> addresses = module_addresses(linker);
+    for (std::size_t i = 0; i < linker.modules.size(); ++i)
+        if (module_fixed(linker, i) && !module_text(linker, i).empty())
+            end = std::max<std::uint64_t>(end, std::uint64_t{file_offset_of(settings.mapping, addresses[i])} +
+                                                   module_text(linker, i).size());
+    return end;
+}
+
+} // namespace
+
+bool read_base_rom(const std::string& name, base_rom& base, diagnostics& diag)
+{
+    std::FILE* file = std::fopen(name.c_str(), "rb");
+    if (!file) {
+        report_system_error(diag, severity::error, name.c_str());
+        return false;
+    }
+    const bool complete = read_whole_file(file, base.file);
+    if (!complete)
+        report_system_error(diag, severity::error, name.c_str());
+    std::fclose(file);
+    if (!complete)
+        return false;
+    base.header = base.file.size() % copier_header_unit == copier_header_size ? copier_header_size : 0;
+    if (base.file.size() == base.header) {
+        report_error(diag, "Error: Base ROM '%s' holds no ROM bytes\n", name.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::uint32_t> known_image_size(const rom_settings& settings, const base_rom& base)
+{
+    if (!settings.base_name.empty())
+        return static_cast<std::uint32_t>(std::min<std::size_t>(base.file.size() - base.header, UINT32_MAX));
+    return settings.size;
+}
+
+void fill_free_space(free_space_map& map, const rom_settings& settings, const base_rom& base,
+                     std::optional<std::uint32_t> image_size)
+{
+    if (settings.free.empty() && !settings.free_run_length)
+        fill_initial_free_space(map);
+    for (const file_range& range : settings.free)
+        add_file_range(map, range.offset, range.length);
+    if (settings.free_run_length)
+        add_fill_runs(map, rom_of(base), settings.fill, *settings.free_run_length);
+    for (const file_range& range : settings.reserved)
+        take_file_range(map, range.offset, range.length);
+    if (!settings.image_name.empty() && !settings.free_header)
+        take_file_range(map, settings.mapping.header_offset, ROM_HEADER_AREA_SIZE);
+    const std::uint32_t whole = rom_image_size(map.mapping);
+    if (image_size && *image_size < whole)
+        take_file_range(map, *image_size, whole - *image_size);
+}
+
+std::vector<std::uint8_t> rom_image_bytes(const o65_linker& linker, const rom_settings& settings,
+                                          const base_rom& base, diagnostics& diag)
+{
+    std::vector<std::uint8_t> image(base.file.begin(), base.file.begin() + static_cast<std::ptrdiff_t>(base.header));
+    const std::size_t start = image.size();
+    if (const std::optional<std::uint32_t> size = known_image_size(settings, base)) {
+        if (settings.base_name.empty())
+            image.resize(start + *size, settings.fill);
+        else
+            image.insert(image.end(), rom_of(base).begin(), rom_of(base).end());
+    } else {
+        const std::uint64_t end = std::max<std::uint64_t>(written_end(linker, settings), smallest_image);
+        image.resize(start + std::bit_ceil(end), settings.fill);
+    }
+    const std::span<std::uint8_t> rom = std::span(image).subspan(start);
+
+    const std::vector<std::uint32_t> addresses = module_addresses(linker);
+    for (std::size_t i = 0; i < linker.modules.size(); ++i) {
+        const std::vector<std::uint8_t>& bytes = module_text(linker, i);
+        if (!module_fixed(linker, i) || bytes.empty())
+            continue;
+        const std::uint32_t offset = file_offset_of(settings.mapping, addresses[i]);
+        if (std::uint64_t{offset} + bytes.size() > rom.size()) {
+            report_error(diag, "Error: Module %s at file offset $%06X lies past the end of the image (%zu bytes)\n",
+                         linker.modules[i].name.c_str(), offset, rom.size());
+            continue;
+        }
+        std::copy(bytes.begin(), bytes.end(), rom.begin() + offset);
+    }
+    if (settings.checksum && !set_rom_checksum(rom, settings.mapping))
+        report_error(diag, "Error: The image of %zu bytes is too small for a header checksum\n", rom.size());
+    return image;
+}
+
+} // namespace kestrel::linker
