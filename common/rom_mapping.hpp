@@ -37,6 +37,12 @@ inline constexpr std::uint32_t rom_image_size(const rom_mapping& m)
     return m.bank_size * m.bank_count;
 }
 
+// A file offset folded onto the image, as the file offsets of IPS records are.
+inline constexpr std::uint32_t fold_file_offset(const rom_mapping& m, std::uint32_t offset)
+{
+    return offset & (rom_image_size(m) - 1);
+}
+
 // The CPU address of file offset `offset` (below the image size).
 inline constexpr std::uint32_t cpu_address_of(const rom_mapping& m, std::uint32_t offset)
 {

@@ -89,8 +89,9 @@ std::vector<std::optional<std::uint32_t>> plan_placement(free_space_map& map, co
             break;
         case link_kind::fixed:
             // Fixed modules keep their bytes: nothing else may go over them.
-            placed[i] = cpu_address_of(map.mapping, file_offset_of(map.mapping, addresses[i]));
-            take_file_range(map, file_offset_of(map.mapping, addresses[i]), sizes[i]);
+            // Their addresses are file offsets.
+            placed[i] = cpu_address_of(map.mapping, fold_file_offset(map.mapping, addresses[i]));
+            take_file_range(map, fold_file_offset(map.mapping, addresses[i]), sizes[i]);
             break;
         case link_kind::group:
             groups[requests[i].value].push_back(i);
