@@ -64,7 +64,8 @@ int print_text(diagnostics& diag, link_command_line& cl, link_parse_outcome outc
     return diag.error_count > 0 ? 1 : 0;
 }
 
-// Opens the image output; refused when it names an input, the base ROM or the patch.
+// Opens the image output ("-" is standard output); refused when it names an input, the
+// base ROM or the patch's file.
 bool open_image(output_file& image, const link_command_line& cl, diagnostics& diag)
 {
     const std::string& name = cl.rom.image_name;
@@ -75,7 +76,11 @@ bool open_image(output_file& image, const link_command_line& cl, diagnostics& di
         report_error(diag, "Error: Output file '%s' is also an input file\n", name.c_str());
         return false;
     }
-    if (name == cl.output.name || (!cl.output.name.empty() && is_one_of_the_inputs(name.c_str(), {cl.output.name}))) {
+    const bool patch_to_standard_output = cl.output_named && cl.output.name.empty();
+    const bool same_as_patch = name == "-" ? patch_to_standard_output
+                                           : name == cl.output.name || (!cl.output.name.empty() &&
+                                                                        is_one_of_the_inputs(name.c_str(), {cl.output.name}));
+    if (same_as_patch) {
         report_error(diag, "Error: Output file '%s' is named twice\n", name.c_str());
         return false;
     }
