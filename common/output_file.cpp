@@ -1,5 +1,6 @@
 #include "common/output_file.hpp"
 
+#include "common/path_names.hpp"
 #include "common/run_cleanup.hpp"
 #include "common/standard_descriptors.hpp"
 #include "common/temporary_file.hpp"
@@ -97,30 +98,6 @@ void report_failure(diagnostics& diag, const std::string& subject, int error)
     report_system_error(diag, severity::error, subject.c_str());
 }
 
-std::string directory_of(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string base_of(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The file a name stands for: the target of a symbolic link, otherwise the name itself.
-std::string resolved_path(const char* name)
-{
-    struct stat info;
-    if (lstat(name, &info) != 0 || !S_ISLNK(info.st_mode))
-        return name;
-    char resolved[PATH_MAX];
-    return realpath(name, resolved) ? std::string(resolved) : std::string(name);
-}
-
 std::string hidden_pattern(const std::string& final_path)
 {
     return directory_of(final_path) + "/." + base_of(final_path) + ".XXXXXX";
@@ -144,7 +121,7 @@ int open_beside(output_file& out)
     return named;
 }
 
-// A regular file (existing, or just created by this run) that the output is to replace.
+// An existing regular file that the output is to replace.
 bool prepare_replacement(output_file& out, int target_fd)
 {
     struct stat info;
@@ -168,18 +145,38 @@ bool prepare_replacement(output_file& out, int target_fd)
     return open_sink_stream(out, held);
 }
 
-// Opens `name`, which does not exist yet, creating it; false with errno set.
+// The permissions a newly created file gets: all read and write bits the umask leaves.
+mode_t new_file_mode()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// Prepares `name`, which does not exist yet: nothing is made under that name until the
+// output is complete, so a run that is killed leaves no file the next make would take as
+// up to date. The temporary file beside it is made at once, so a name that cannot be
+// written is still reported at once. False with errno set.
 bool create_output(output_file& out, const char* name)
 {
-    int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST) // a dangling symbolic link: create the file it names
-        fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
     out.final_path = resolved_path(name);
-    out.created_path = out.final_path;
-    out.created_slot = remember_removal(out.created_path.c_str());
-    return prepare_replacement(out, fd);
+    const std::string base = base_of(out.final_path);
+    if (base.empty() || base == "." || base == "..") {
+        errno = EISDIR;
+        return false;
+    }
+    if (base.size() > NAME_MAX) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    out.mode = new_file_mode();
+    out.owner = static_cast<uid_t>(-1); // a new file keeps the owner it was made with
+    out.group = static_cast<gid_t>(-1);
+    const int beside = open_beside(out);
+    if (beside < 0)
+        return false;
+    out.kind = output_kind::replaced;
+    return open_sink_stream(out, beside);
 }
 
 // Opens an existing `name`: a regular file is replaced when complete, anything else is
@@ -197,13 +194,6 @@ bool open_existing(output_file& out, const char* name, const struct stat& info)
     return prepare_replacement(out, fd);
 }
 
-void forget_created(output_file& out)
-{
-    forget_removal(out.created_slot);
-    out.created_slot = -1;
-    out.created_path.clear();
-}
-
 void remove_temporary(output_file& out)
 {
     if (!out.temporary_path.empty())
@@ -213,17 +203,15 @@ void remove_temporary(output_file& out)
     out.temporary_path.clear();
 }
 
-// Closes everything without putting the output in place; a created file stays or goes.
-void let_go(output_file& out, bool remove_created)
+// Closes everything without putting the output in place: the file under the output's
+// name is as it was before the run (or there is none).
+void let_go(output_file& out)
 {
     close_stream(out);
     if (out.target_fd >= 0)
         ::close(out.target_fd);
     out.target_fd = -1;
     remove_temporary(out);
-    if (remove_created && !out.created_path.empty())
-        unlink(out.created_path.c_str());
-    forget_created(out);
     out.sink.reset();
     out.name.clear();
     out.final_path.clear();
@@ -272,7 +260,6 @@ int put_in_place(output_file& out)
     forget_removal(out.temporary_slot);
     out.temporary_slot = -1;
     out.temporary_path.clear();
-    forget_created(out);
     return close_stream(out);
 }
 
@@ -297,7 +284,6 @@ int copy_in_place(output_file& out)
             return target.error;
         at += got;
     }
-    forget_created(out);
     const int fd = out.target_fd;
     out.target_fd = -1;
     if (::close(fd) != 0)
@@ -310,7 +296,7 @@ int copy_in_place(output_file& out)
 output_file::~output_file()
 {
     if (stream || target_fd >= 0 || !temporary_path.empty())
-        let_go(*this, false);
+        let_go(*this);
 }
 
 std::FILE* output_stream(output_file& out)
@@ -333,7 +319,7 @@ bool open_output(output_file& out, const char* name, diagnostics& diag)
         opened = create_output(out, name);
     if (!opened) {
         const int error = errno;
-        let_go(out, true);
+        let_go(out);
         report_failure(diag, name, error);
         return false;
     }
@@ -367,7 +353,7 @@ bool finish_output(output_file& out, diagnostics& diag)
     case output_kind::in_place: error = copy_in_place(out); break;
     }
     // An output that did not reach its place leaves the file as it was before the run.
-    let_go(out, true);
+    let_go(out);
     if (error == 0)
         return true;
     report_failure(diag, subject, error);
@@ -376,12 +362,12 @@ bool finish_output(output_file& out, diagnostics& diag)
 
 void discard_output(output_file& out)
 {
-    let_go(out, true);
+    let_go(out);
 }
 
 void abandon_output(output_file& out)
 {
-    let_go(out, false);
+    let_go(out);
 }
 
 } // namespace kestrel

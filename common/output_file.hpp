@@ -12,18 +12,20 @@
 //   write the whole output to out.stream
 //   finish_output(out, diag)              the output reaches its place. false (reported) when
 //                                         a write or the close failed: an error of the run.
-// On a failure that ends the run, discard_output(out) removes a file this run created and
-// leaves any other file, device or FIFO as it was; abandon_output(out) (a later -o, a run
-// that ends at once) leaves a file this run created in place, empty.
+// On a failure that ends the run, discard_output(out) lets go of the output, as does
+// abandon_output(out) for a later -o or a run that ends at once: either way the file under
+// the name is as it was before the run, or there is none, and a device or FIFO is left.
 //
 // A regular file reaches its path only when it is complete: the output is written to an
 // anonymous temporary file beside it (a hidden named one where the file system has no
 // anonymous files) that finish_output renames into place, with the old file's permissions.
-// A name that does not exist yet is created empty at open, so opening errors show at once.
-// Where no file can be made beside it (a directory that is not writable), the output is
-// held in a temporary file elsewhere and copied into the file when complete. Devices and
-// FIFOs are written directly. A symbolic link is followed: the file it points to is
-// replaced and the link stays.
+// A name that does not exist yet appears only then, so a run that fails or is killed
+// leaves nothing under it; the temporary file is made at open, so opening errors still
+// show at once. Where no file can be made beside an existing file (a directory that is
+// not writable), the output is held in a temporary file elsewhere and copied into the
+// file when complete. Devices and FIFOs are written directly. A symbolic link is
+// followed, also to a file that does not exist yet: the file it points to is written and
+// the link stays.
 #pragma once
 
 #include "common/diagnostics.hpp"
@@ -56,13 +58,11 @@ struct output_file {
     std::unique_ptr<output_sink> sink;
     std::string final_path;     // the file the output replaces (a link resolved)
     std::string temporary_path; // a named temporary file beside it; empty when anonymous
-    std::string created_path;   // the file this run created at open; empty when none
     int target_fd = -1;         // in_place: the file itself
     mode_t mode = 0;            // permissions the finished file gets
-    uid_t owner = 0;
+    uid_t owner = 0;            // the replaced file's owner; -1 for a new file
     gid_t group = 0;
-    int temporary_slot = -1;    // removal slots of the run cleanup
-    int created_slot = -1;
+    int temporary_slot = -1;    // removal slot of the run cleanup
 
     output_file() = default;
     output_file(const output_file&) = delete;

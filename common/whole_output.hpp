@@ -17,13 +17,13 @@ namespace kestrel {
 bool write_whole_output(output_file& out, const void* bytes, std::size_t size, diagnostics& diag);
 
 // A further file of a run (a map, a listing, a symbol file): opened under `name`, written
-// whole and finished; "-" is standard output. False (reported) on any failure; a file
-// this run created is then removed, any other is left as it was.
+// whole and finished; "-" is standard output. False (reported) on any failure; a file of
+// that name is then left as it was, and a new name is not created.
 bool write_named_output(const std::string& name, std::string_view text, diagnostics& diag);
 
 // A help or version text: it goes to standard output whatever -o chose, and a file an
-// earlier -o opened stays as it was created. False (reported) when standard output was
-// closed at start; a failed write is reported and counted as an error.
+// earlier -o named is left as it was (a new name is not created). False (reported) when
+// standard output was closed at start; a failed write is reported and counted as an error.
 bool print_to_standard_output(output_file& chosen, void (*print)(std::FILE*, const char*), const char* program_name,
                               diagnostics& diag);
 

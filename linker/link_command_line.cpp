@@ -46,6 +46,23 @@ bool select_output(diagnostics& diag, output_file& output, const char* name, con
     return open_output(output, name, diag);
 }
 
+// The image is never written over an input or the base ROM, nor over another output:
+// the patch when it is written, else the map and the symbol file, which come after it.
+bool image_apart(const link_command_line& cl, std::vector<std::string> read, diagnostics& diag)
+{
+    const std::string& image = cl.rom.image_name;
+    if (!cl.rom.base_name.empty())
+        read.push_back(cl.rom.base_name);
+    if (!accept_side_file_name(image.c_str(), read, diag))
+        return false;
+    if (cl.output_named) {
+        const std::array<const std::string*, 3> written{&image, &cl.map_name, &cl.debug_symbols_name};
+        return side_files_apart(written, cl.output.name, diag);
+    }
+    const std::array<const std::string*, 2> after_it{&cl.map_name, &cl.debug_symbols_name};
+    return side_files_apart(after_it, image == "-" ? std::string() : image, diag);
+}
+
 } // namespace
 
 link_parse_outcome parse_link_command_line(int argc, char** argv, diagnostics& diag, link_command_line& cl)
@@ -66,8 +83,12 @@ link_parse_outcome parse_link_command_line(int argc, char** argv, diagnostics& d
                 return link_parse_outcome::failed_at_once;
             cl.output_named = true;
             break;
-        case MAP_OPTION: cl.map_name = optarg; break;
-        case DEBUG_SYMBOLS_OPTION: cl.debug_symbols_name = optarg; break;
+        case MAP_OPTION:
+        case DEBUG_SYMBOLS_OPTION:
+            if (!accept_side_file_name(optarg, inputs, diag))
+                return link_parse_outcome::failed;
+            (c == MAP_OPTION ? cl.map_name : cl.debug_symbols_name) = optarg;
+            break;
         default:
             // Unknown ones: getopt_long has said why, and the run goes on.
             if (c >= ROM_MAPPING_OPTION && c <= FREE_HEADER_OPTION && !apply_rom_option(cl.rom, c, optarg, diag))
@@ -81,7 +102,11 @@ link_parse_outcome parse_link_command_line(int argc, char** argv, diagnostics& d
         report_error(diag, "Error: Link what? See %s --help\n", argv[0]);
         return link_parse_outcome::failed;
     }
-    if (!finish_rom_settings(cl.rom, diag))
+    // The map and the symbol file are written after the patch: one that names the patch
+    // or the other would replace it.
+    const std::array<const std::string*, 2> side_files{&cl.map_name, &cl.debug_symbols_name};
+    if (!side_files_apart(side_files, cl.output.name, diag) || !finish_rom_settings(cl.rom, diag) ||
+        (!cl.rom.image_name.empty() && !image_apart(cl, inputs, diag)))
         return link_parse_outcome::failed;
     return link_parse_outcome::link;
 }

@@ -1,5 +1,5 @@
-// The command line of kestrel-link: -h, -V, -o, the side files, the cartridge options and
-// the input names.
+// The command line of kestrel-link: -h, -V, -o, --map, --debug-symbols, the cartridge
+// options and the input names.
 #pragma once
 
 #include "common/diagnostics.hpp"
@@ -24,7 +24,7 @@ enum class link_parse_outcome {
     link,
     help,
     version,
-    failed,         // no inputs or a refused option value: the output this run created is removed again
+    failed,         // no inputs, or a side file or option value refused: the output is let go of
     failed_at_once, // the output could not be opened or is an input: the run ends as it stands
 };
 

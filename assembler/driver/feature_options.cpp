@@ -7,7 +7,6 @@
 #include <array>
 #include <optional>
 #include <string_view>
-#include <sys/stat.h>
 
 namespace kestrel {
 
@@ -35,35 +34,14 @@ bool is_macro_definition(std::string_view text)
     return i == text.size() || text[i] == '=' || text[i] == '(';
 }
 
-bool same_file(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // A side file named by one of the options; refused when it would overwrite an input.
 bool set_side_file(assembler_context& ctx, std::string& setting, const char* name,
                    const std::vector<std::string>& inputs)
 {
-    if (*name == '\0') {
-        report_error(ctx.diag, "Error: Empty file name for a side file\n");
+    if (!accept_side_file_name(name, inputs, ctx.diag))
         return false;
-    }
-    if (is_one_of_the_inputs(name, inputs)) {
-        report_error(ctx.diag, "Error: Output file '%s' is also an input file\n", name);
-        return false;
-    }
     setting = name;
     return true;
-}
-
-// Two names for one file: the same text, or two paths of one existing file.
-bool names_one_file(const std::string& a, const std::string& b)
-{
-    if (a == b)
-        return true;
-    struct stat first;
-    struct stat second;
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && same_file(first, second);
 }
 
 } // namespace
@@ -113,19 +91,8 @@ bool check_feature_outputs(assembler_context& ctx, const output_file& output)
     const feature_settings& features = ctx.settings.features;
     const std::array<const std::string*, 3> side_files{&features.make_deps_name, &features.listing_name,
                                                        &features.debug_symbols_name};
-    for (std::size_t i = 0; i < side_files.size(); ++i) {
-        const std::string& name = *side_files[i];
-        if (name.empty())
-            continue;
-        // "-" is standard output, as it is for -o.
-        bool twice = output.name.empty() ? name == "-" : names_one_file(name, output.name);
-        for (std::size_t j = i + 1; j < side_files.size(); ++j)
-            twice = twice || (!side_files[j]->empty() && names_one_file(name, *side_files[j]));
-        if (twice) {
-            report_error(ctx.diag, "Error: Output file '%s' is named twice\n", name.c_str());
-            return false;
-        }
-    }
+    if (!side_files_apart(side_files, output.name, ctx.diag))
+        return false;
     if (!features.make_deps_name.empty() && output.name.empty()) {
         report_error(ctx.diag, "Error: --make-deps needs an output file (-o <file>) to name as its target\n");
         return false;

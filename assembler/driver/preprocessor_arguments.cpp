@@ -4,6 +4,7 @@
 #include "assembler/driver/dependency_file.hpp"
 #include "assembler/driver/line_markers.hpp"
 #include "assembler/driver/source_transforms.hpp"
+#include "common/path_names.hpp"
 
 namespace kestrel {
 
@@ -15,16 +16,6 @@ bool names_standard_input(const std::string& name)
 }
 
 } // namespace
-
-std::string directory_of(std::string_view file)
-{
-    const std::size_t slash = file.rfind('/');
-    if (slash == std::string_view::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return std::string(file.substr(0, slash));
-}
 
 std::string option_safe_path(std::string_view path)
 {

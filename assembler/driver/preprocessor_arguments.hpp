@@ -19,9 +19,6 @@ std::vector<std::string> preprocessor_arguments(assembler_context& ctx);
 // markers and the preprocessor's own messages carry the name given on the command line.
 std::string source_prelude(const assembler_context& ctx);
 
-// The directory part of a file name: "." for a bare name, "/" for a file in the root.
-std::string directory_of(std::string_view file);
-
 // A path for an option written joined to it ("-I" + path): a relative path starting
 // with "-" gets "./" in front, so that no value can read as an option of its own
 // ("-I-" is one).

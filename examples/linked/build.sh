@@ -18,14 +18,32 @@ out="$build/example-$mapping"
 mkdir -p "$out"
 cd "$here"   # the preprocessor finds hardware.inc in the current directory
 
+# Runs a step that writes the file $1 and stops the build when it fails, deleting that
+# file first, as make's .DELETE_ON_ERROR does: a run that reports errors still writes its
+# output in full (status 1), and a broken object left behind would be taken for a good
+# one by whoever links it next.
+exec 3>&2   # the terminal's standard error, for the steps whose messages go to a listing
+step() {
+    target=$1
+    shift
+    status=0
+    "$@" || status=$?
+    if [ "$status" -ne 0 ]; then
+        rm -f "$target"
+        echo "build.sh: making $target failed with status $status" >&3
+        exit "$status"
+    fi
+}
+
 for module in main text font; do
-    "$build/kestrel" -o "$out/$module.o65" "$module.s" 2>"$out/$module.listing"
+    step "$out/$module.o65" "$build/kestrel" -o "$out/$module.o65" "$module.s" 2>"$out/$module.listing"
 done
 # shellcheck disable=SC2086 # $defines is empty or one option with its argument
-"$build/kestrel" $defines --rom-mapping "$mapping" -I -o "$out/boot_patch.ips" boot_patch.s \
-    2>"$out/boot_patch.listing"
+step "$out/boot_patch.ips" "$build/kestrel" $defines --rom-mapping "$mapping" -I -o "$out/boot_patch.ips" \
+    boot_patch.s 2>"$out/boot_patch.listing"
 
-"$build/kestrel-link" --rom-mapping "$mapping" --image "$out/game.sfc" --checksum --map "$out/game.map" \
+step "$out/game.sfc" "$build/kestrel-link" --rom-mapping "$mapping" --image "$out/game.sfc" --checksum \
+    --map "$out/game.map" \
     "$out/main.o65" "$out/text.o65" "$out/font.o65" "$out/boot_patch.ips"
 
 sed '/^$/q' "$out/game.map"

@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -86,40 +88,53 @@ TEST_F(output_file_test, ExistingFileKeepsItsTextUntilTheOutputIsComplete)
     EXPECT_EQ(messages(), "");
 }
 
-// What a failed run leaves: the file as it was, or no file where the run created it; a
-// later -o (abandon) leaves a created file in place, empty.
+// What a failed run leaves: the file as it was, or no file where there was none.
 TEST_F(output_file_test, FailureLeavesWhatWasThere)
 {
-    struct row {
-        bool existed;
-        bool discard;
-        bool file_left;
-        const char* text_left;
-    };
-    const row rows[] = {
-        {true, true, true, "old"},
-        {true, false, true, "old"},
-        {false, true, false, ""},
-        {false, false, true, ""},
-    };
-    for (const row& r : rows) {
-        fs::remove(dir / "out");
-        if (r.existed)
-            write_all(dir / "out", "old");
-        output_file out;
-        ASSERT_TRUE(open_output(out, path("out").c_str(), diag));
-        EXPECT_TRUE(fs::exists(dir / "out")) << "created at once";
-        std::fputs("partial", out.stream);
-        if (r.discard)
-            discard_output(out);
-        else
-            abandon_output(out);
-        EXPECT_EQ(fs::exists(dir / "out"), r.file_left) << r.existed << r.discard;
-        if (r.file_left) {
-            EXPECT_EQ(read_all(dir / "out"), r.text_left) << r.existed << r.discard;
+    for (const bool existed : {true, false}) {
+        for (void (*let_go)(output_file&) : {discard_output, abandon_output}) {
+            fs::remove(dir / "out");
+            if (existed)
+                write_all(dir / "out", "old");
+            output_file out;
+            ASSERT_TRUE(open_output(out, path("out").c_str(), diag));
+            EXPECT_EQ(fs::exists(dir / "out"), existed) << "a new name is not created at open";
+            std::fputs("partial", out.stream);
+            std::fflush(out.stream);
+            let_go(out);
+            EXPECT_EQ(fs::exists(dir / "out"), existed);
+            if (existed) {
+                EXPECT_EQ(read_all(dir / "out"), "old");
+            }
+            EXPECT_LE(entries(dir).size(), 1u) << "no temporary file left";
         }
-        EXPECT_LE(entries(dir).size(), 1u) << "no temporary file left";
     }
+}
+
+// A run killed while it writes (SIGKILL: nothing can clean up) leaves no file under a new
+// name, and an existing file as it was.
+TEST_F(output_file_test, KilledRunLeavesNoHalfMadeFile)
+{
+    write_all(dir / "old", "old");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        output_file fresh;
+        output_file existing;
+        if (!open_output(fresh, path("new").c_str(), diag) || !open_output(existing, path("old").c_str(), diag))
+            _exit(1);
+        std::fputs("partial", fresh.stream);
+        std::fputs("partial", existing.stream);
+        std::fflush(fresh.stream);
+        std::fflush(existing.stream);
+        raise(SIGKILL);
+        _exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended with " << status;
+    EXPECT_EQ(entries(dir), std::vector<std::string>{"old"});
+    EXPECT_EQ(read_all(dir / "old"), "old");
 }
 
 TEST_F(output_file_test, LaterNameLetsGoOfTheEarlierFile)
@@ -130,8 +145,25 @@ TEST_F(output_file_test, LaterNameLetsGoOfTheEarlierFile)
     ASSERT_TRUE(open_output(out, path("b").c_str(), diag));
     std::fputs("text", out.stream);
     ASSERT_TRUE(finish_output(out, diag));
-    EXPECT_EQ(read_all(dir / "a"), "");
+    EXPECT_FALSE(fs::exists(dir / "a"));
     EXPECT_EQ(read_all(dir / "b"), "text");
+}
+
+// A new file gets the permissions the umask leaves, as if it had been created directly.
+TEST_F(output_file_test, NewFileHasTheUsualPermissions)
+{
+    const mode_t mask = umask(027);
+    output_file out;
+    const bool opened = open_output(out, path("new").c_str(), diag);
+    if (opened) {
+        std::fputs("text", out.stream);
+        EXPECT_TRUE(finish_output(out, diag));
+    }
+    umask(mask);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(fs::status(dir / "new").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(read_all(dir / "new"), "text");
 }
 
 TEST_F(output_file_test, LinkStaysAndItsTargetIsReplaced)
@@ -149,6 +181,16 @@ TEST_F(output_file_test, LinkStaysAndItsTargetIsReplaced)
     discard_output(out);
     EXPECT_TRUE(fs::is_symlink(dir / "link"));
     EXPECT_EQ(read_all(dir / "target"), "new");
+
+    // A link to a file that does not exist yet: the file appears, complete, where it points.
+    fs::create_symlink("sub/made", dir / "dangling");
+    fs::create_directory(dir / "sub");
+    ASSERT_TRUE(open_output(out, path("dangling").c_str(), diag));
+    std::fputs("made", out.stream);
+    EXPECT_FALSE(fs::exists(dir / "sub" / "made"));
+    ASSERT_TRUE(finish_output(out, diag));
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling"));
+    EXPECT_EQ(read_all(dir / "sub" / "made"), "made");
 }
 
 TEST_F(output_file_test, FifoIsWrittenDirectlyAndNeverRemoved)

@@ -4,6 +4,7 @@
 #include "assembler/driver/dependency_file.hpp"
 #include "assembler/driver/line_markers.hpp"
 #include "assembler/driver/preprocessor_arguments.hpp"
+#include "common/path_names.hpp"
 
 #include <gtest/gtest.h>
 

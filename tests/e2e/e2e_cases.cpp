@@ -4,6 +4,7 @@
 #include "case_file.hpp"
 #include "compare.hpp"
 #include "process.hpp"
+#include "scratch_files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -39,40 +40,6 @@ std::string test_name(const testing::TestParamInfo<std::string>& info)
             c = '_';
     return name;
 }
-
-std::string read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_file(const fs::path& path, const std::string& bytes)
-{
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-// A directory for one case, removed with everything in it at the end of the test.
-struct scratch_dir {
-    fs::path root;
-    scratch_dir()
-    {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/kestrel-e2e-XXXXXX";
-        if (mkdtemp(pattern.data()))
-            root = pattern;
-    }
-    ~scratch_dir()
-    {
-        std::error_code ec;
-        if (!root.empty())
-            fs::remove_all(root, ec);
-    }
-};
 
 // Reports a non-empty difference as a failure of `what`.
 void expect_same(const std::string& what, const std::string& difference)
@@ -228,6 +195,7 @@ TEST_P(e2e, run)
     if (plan.killed_by) {
         EXPECT_FALSE(result.exited) << "the program should have been ended by signal " << plan.killed_by;
         EXPECT_EQ(result.status, plan.killed_by) << "signal that ended the program";
+        check_output_file(plan, run_dir / plan.out_file); // what a killed run leaves behind
         return;
     }
     ASSERT_TRUE(result.exited) << "the program was killed by signal " << result.status << "\nstderr:\n" << err;

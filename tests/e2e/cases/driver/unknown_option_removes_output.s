@@ -1,5 +1,5 @@
-; The output file is opened while the options are read; an option the parser rejects
-; afterwards removes it again.
+; The output name is checked while the options are read but made only when the output is
+; complete; an option the parser rejects afterwards ends the run with no file under it.
 ;! args: -o {out} -X {src}
 ;! exit: 255
 ;! stderr: kestrel: invalid option -- 'X'

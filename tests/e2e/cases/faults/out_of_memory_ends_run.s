@@ -1,5 +1,5 @@
-; Running out of memory ends the run with a clear message and status 255, and the output
-; file this run created is removed. The fake gcc writes 60 MB of filler for a 32 MB limit.
+; Running out of memory ends the run with a clear message and status 255, and no output
+; file is created. The fake gcc writes 60 MB of filler for a 32 MB limit.
 ;! file gcc: #!/bin/sh
 ;! file gcc: cat >/dev/null
 ;! file gcc: yes ' .nop 60000' | head -n 1000

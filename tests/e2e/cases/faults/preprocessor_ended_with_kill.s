@@ -1,5 +1,7 @@
 ; Even a run ended by SIGKILL, which it cannot catch, leaves no preprocessor running: the
-; preprocessor (a fake gcc here) and its own child go with it.
+; preprocessor (a fake gcc here) and its own child go with it. Nor does it leave a file
+; under its new output name, which make would take as up to date: the name appears only
+; once the output is complete.
 ;! file gcc: #!/bin/sh
 ;! file gcc: sleep 300 &
 ;! file gcc: echo $$ $! > {dir}/pids.part
@@ -11,4 +13,5 @@
 ;! signal KILL: pids
 ;! killed-by: KILL
 ;! no-survivors: pids
+;! out: absent
  nop

@@ -1,4 +1,4 @@
-; A side file that the run created and could not write completely is removed again, so
+; A side file under a new name that could not be written completely is never created, so
 ; no half-written listing is left behind.
 ;! args: -f raw -o {dir}/out.bin --listing new.lst {src}
 ;! limit file-size: 1024

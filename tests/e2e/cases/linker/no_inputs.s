@@ -1,4 +1,4 @@
-; Without inputs the run fails; the output file it had opened is removed again.
+; Without inputs the run fails; the output file it names is not created.
 ;! program: kestrel-link
 ;! args: -o {out}
 ;! exit: 255

@@ -1,4 +1,4 @@
-; A later -o closes the earlier file, which stays empty; the last one gets the patch.
+; A later -o lets go of the earlier name, which is not created; the last one gets the patch.
 ;! program: kestrel-link
 ;! args: -o {dir}/first -o {out} {file:empty.ips}
 ;! file-hex empty.ips: 50 41 54 43 48
