@@ -1,6 +1,5 @@
 #include "linker/link_run.hpp"
 
-#include "common/command_line_inputs.hpp"
 #include "common/diagnostics.hpp"
 #include "common/ips_format.hpp"
 #include "common/output_file.hpp"
@@ -64,29 +63,6 @@ int print_text(diagnostics& diag, link_command_line& cl, link_parse_outcome outc
     return diag.error_count > 0 ? 1 : 0;
 }
 
-// Opens the image output ("-" is standard output); refused when it names an input, the
-// base ROM or the patch's file.
-bool open_image(output_file& image, const link_command_line& cl, diagnostics& diag)
-{
-    const std::string& name = cl.rom.image_name;
-    std::vector<std::string> read = cl.inputs;
-    if (!cl.rom.base_name.empty())
-        read.push_back(cl.rom.base_name);
-    if (is_one_of_the_inputs(name.c_str(), read)) {
-        report_error(diag, "Error: Output file '%s' is also an input file\n", name.c_str());
-        return false;
-    }
-    const bool patch_to_standard_output = cl.output_named && cl.output.name.empty();
-    const bool same_as_patch = name == "-" ? patch_to_standard_output
-                                           : name == cl.output.name || (!cl.output.name.empty() &&
-                                                                        is_one_of_the_inputs(name.c_str(), {cl.output.name}));
-    if (same_as_patch) {
-        report_error(diag, "Error: Output file '%s' is named twice\n", name.c_str());
-        return false;
-    }
-    return open_output(image, name.c_str(), diag);
-}
-
 } // namespace
 
 int run_linker(int argc, char** argv, std::FILE* messages)
@@ -109,7 +85,7 @@ int run_linker(int argc, char** argv, std::FILE* messages)
         return status_failed;
     output_file image;
     base_rom base;
-    if (image_wanted && (!open_image(image, cl, diag) ||
+    if (image_wanted && (!open_output(image, cl.rom.image_name.c_str(), diag) ||
                          (!cl.rom.base_name.empty() && !read_base_rom(cl.rom.base_name, base, diag)))) {
         discard_output(image);
         discard_output(cl.output);
