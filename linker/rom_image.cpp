@@ -1,6 +1,7 @@
 #include "linker/rom_image.hpp"
 
 #include "linker/file_bytes.hpp"
+#include "linker/ips_output.hpp"
 #include "linker/placement.hpp"
 #include "linker/rom_checksum.hpp"
 
@@ -35,14 +36,11 @@ std::span<const std::uint8_t> rom_of(const base_rom& base)
 }
 
 // One past the last byte the link writes into the image, the checksum's header included.
-std::uint64_t written_end(const o65_linker& linker, const rom_settings& settings)
+std::uint64_t written_end(const std::vector<linked_block>& blocks, const rom_settings& settings)
 {
     std::uint64_t end = settings.checksum ? settings.mapping.header_offset + ROM_HEADER_AREA_SIZE : 0;
-    const std::vector<std::uint32_t> addresses = module_addresses(linker);
-    for (std::size_t i = 0; i < linker.modules.size(); ++i)
-        if (module_fixed(linker, i) && !module_text(linker, i).empty())
-            end = std::max<std::uint64_t>(end, std::uint64_t{file_offset_of(settings.mapping, addresses[i])} +
-                                                   module_text(linker, i).size());
+    for (const linked_block& block : blocks)
+        end = std::max<std::uint64_t>(end, std::uint64_t{block.file_offset} + block.bytes.size());
     return end;
 }
 
@@ -97,6 +95,7 @@ void fill_free_space(free_space_map& map, const rom_settings& settings, const ba
 std::vector<std::uint8_t> rom_image_bytes(const o65_linker& linker, const rom_settings& settings,
                                           const base_rom& base, diagnostics& diag)
 {
+    const std::vector<linked_block> blocks = linked_blocks(linker, settings.mapping);
     std::vector<std::uint8_t> image(base.file.begin(), base.file.begin() + static_cast<std::ptrdiff_t>(base.header));
     const std::size_t start = image.size();
     if (const std::optional<std::uint32_t> size = known_image_size(settings, base)) {
@@ -105,23 +104,18 @@ std::vector<std::uint8_t> rom_image_bytes(const o65_linker& linker, const rom_se
         else
             image.insert(image.end(), rom_of(base).begin(), rom_of(base).end());
     } else {
-        const std::uint64_t end = std::max<std::uint64_t>(written_end(linker, settings), smallest_image);
+        const std::uint64_t end = std::max<std::uint64_t>(written_end(blocks, settings), smallest_image);
         image.resize(start + std::bit_ceil(end), settings.fill);
     }
     const std::span<std::uint8_t> rom = std::span(image).subspan(start);
 
-    const std::vector<std::uint32_t> addresses = module_addresses(linker);
-    for (std::size_t i = 0; i < linker.modules.size(); ++i) {
-        const std::vector<std::uint8_t>& bytes = module_text(linker, i);
-        if (!module_fixed(linker, i) || bytes.empty())
-            continue;
-        const std::uint32_t offset = file_offset_of(settings.mapping, addresses[i]);
-        if (std::uint64_t{offset} + bytes.size() > rom.size()) {
-            report_error(diag, "Error: Module %s at file offset $%06X lies past the end of the image (%zu bytes)\n",
-                         linker.modules[i].name.c_str(), offset, rom.size());
+    for (const linked_block& block : blocks) {
+        if (std::uint64_t{block.file_offset} + block.bytes.size() > rom.size()) {
+            report_error(diag, "Error: %zu bytes at file offset $%06X lie past the end of the image (%zu bytes)\n",
+                         block.bytes.size(), block.file_offset, rom.size());
             continue;
         }
-        std::copy(bytes.begin(), bytes.end(), rom.begin() + offset);
+        std::copy(block.bytes.begin(), block.bytes.end(), rom.begin() + block.file_offset);
     }
     if (settings.checksum && !set_rom_checksum(rom, settings.mapping))
         report_error(diag, "Error: The image of %zu bytes is too small for a header checksum\n", rom.size());

@@ -39,9 +39,9 @@ std::optional<std::uint32_t> known_image_size(const rom_settings& settings, cons
 void fill_free_space(free_space_map& map, const rom_settings& settings, const base_rom& base,
                      std::optional<std::uint32_t> image_size);
 
-// The image file: the base's copier header, then the ROM with every fixed module written
-// in module order and, with --checksum, the header's checksum. A module that would reach
-// past the end of the image is reported and left out.
+// The image file: the base's copier header, then the ROM with the linked blocks (the
+// bytes the patch holds) written in module order and, with --checksum, the header's
+// checksum. A block that would reach past the end of the image is reported and left out.
 std::vector<std::uint8_t> rom_image_bytes(const o65_linker& linker, const rom_settings& settings,
                                           const base_rom& base, diagnostics& diag);
 
