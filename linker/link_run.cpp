@@ -84,9 +84,9 @@ int run_linker(int argc, char** argv, std::FILE* messages)
     if (patch_wanted && !output_usable(cl.output, diag))
         return status_failed;
     output_file image;
-    base_rom base;
-    if (image_wanted && (!open_output(image, cl.rom.image_name.c_str(), diag) ||
-                         (!cl.rom.base_name.empty() && !read_base_rom(cl.rom.base_name, base, diag)))) {
+    starting_image start;
+    if (image_wanted &&
+        (!open_output(image, cl.rom.image_name.c_str(), diag) || !prepare_starting_image(cl.rom, start, diag))) {
         discard_output(image);
         discard_output(cl.output);
         return status_failed;
@@ -94,7 +94,7 @@ int run_linker(int argc, char** argv, std::FILE* messages)
 
     o65_linker linker(diag);
     free_space_map space(diag, cl.rom.mapping);
-    fill_free_space(space, cl.rom, base, image_wanted ? known_image_size(cl.rom, base) : std::nullopt);
+    fill_free_space(space, cl.rom, start);
     for (const std::string& name : cl.inputs)
         read_input(linker, name);
     place_modules(space, linker);
@@ -104,7 +104,7 @@ int run_linker(int argc, char** argv, std::FILE* messages)
         write_whole_output(cl.output, patch.data(), patch.size(), diag);
     }
     if (image_wanted) {
-        const std::vector<std::uint8_t> bytes = rom_image_bytes(linker, cl.rom, base, diag);
+        const std::vector<std::uint8_t> bytes = rom_image_bytes(linker, cl.rom, std::move(start), diag);
         write_whole_output(image, bytes.data(), bytes.size(), diag);
     }
     if (!cl.map_name.empty())

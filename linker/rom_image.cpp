@@ -30,9 +30,28 @@ void add_fill_runs(free_space_map& map, std::span<const std::uint8_t> rom, std::
     }
 }
 
-std::span<const std::uint8_t> rom_of(const base_rom& base)
+bool read_base_rom(const std::string& name, starting_image& image, diagnostics& diag)
 {
-    return std::span<const std::uint8_t>(base.file).subspan(base.header);
+    std::FILE* file = std::fopen(name.c_str(), "rb");
+    if (!file) {
+        report_system_error(diag, severity::error, name.c_str());
+        return false;
+    }
+    const bool complete = read_whole_file(file, image.rom);
+    if (!complete)
+        report_system_error(diag, severity::error, name.c_str());
+    std::fclose(file);
+    if (!complete)
+        return false;
+    if (image.rom.size() % copier_header_unit == copier_header_size) {
+        image.copier_header.assign(image.rom.begin(), image.rom.begin() + copier_header_size);
+        image.rom.erase(image.rom.begin(), image.rom.begin() + copier_header_size);
+    }
+    if (image.rom.empty()) {
+        report_error(diag, "Error: Base ROM '%s' holds no ROM bytes\n", name.c_str());
+        return false;
+    }
+    return true;
 }
 
 // One past the last byte the link writes into the image, the checksum's header included.
@@ -46,68 +65,52 @@ std::uint64_t written_end(const std::vector<linked_block>& blocks, const rom_set
 
 } // namespace
 
-bool read_base_rom(const std::string& name, base_rom& base, diagnostics& diag)
+bool prepare_starting_image(const rom_settings& settings, starting_image& image, diagnostics& diag)
 {
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (!file) {
-        report_system_error(diag, severity::error, name.c_str());
-        return false;
+    if (!settings.base_name.empty()) {
+        if (!read_base_rom(settings.base_name, image, diag))
+            return false;
+        image.sized = true;
     }
-    const bool complete = read_whole_file(file, base.file);
-    if (!complete)
-        report_system_error(diag, severity::error, name.c_str());
-    std::fclose(file);
-    if (!complete)
-        return false;
-    base.header = base.file.size() % copier_header_unit == copier_header_size ? copier_header_size : 0;
-    if (base.file.size() == base.header) {
-        report_error(diag, "Error: Base ROM '%s' holds no ROM bytes\n", name.c_str());
-        return false;
+    if (settings.size) {
+        if (*settings.size < image.rom.size()) {
+            report_error(diag, "Error: --image-size %u is smaller than the base ROM (%zu bytes)\n", *settings.size,
+                         image.rom.size());
+            return false;
+        }
+        image.rom.resize(*settings.size, settings.fill);
+        image.sized = true;
     }
     return true;
 }
 
-std::optional<std::uint32_t> known_image_size(const rom_settings& settings, const base_rom& base)
-{
-    if (!settings.base_name.empty())
-        return static_cast<std::uint32_t>(std::min<std::size_t>(base.file.size() - base.header, UINT32_MAX));
-    return settings.size;
-}
-
-void fill_free_space(free_space_map& map, const rom_settings& settings, const base_rom& base,
-                     std::optional<std::uint32_t> image_size)
+void fill_free_space(free_space_map& map, const rom_settings& settings, const starting_image& image)
 {
     if (settings.free.empty() && !settings.free_run_length)
         fill_initial_free_space(map);
     for (const file_range& range : settings.free)
         add_file_range(map, range.offset, range.length);
     if (settings.free_run_length)
-        add_fill_runs(map, rom_of(base), settings.fill, *settings.free_run_length);
+        add_fill_runs(map, image.rom, settings.fill, *settings.free_run_length);
     for (const file_range& range : settings.reserved)
         take_file_range(map, range.offset, range.length);
     if (!settings.image_name.empty() && !settings.free_header)
         take_file_range(map, settings.mapping.header_offset, ROM_HEADER_AREA_SIZE);
     const std::uint32_t whole = rom_image_size(map.mapping);
-    if (image_size && *image_size < whole)
-        take_file_range(map, *image_size, whole - *image_size);
+    if (image.sized && image.rom.size() < whole)
+        take_file_range(map, static_cast<std::uint32_t>(image.rom.size()),
+                        whole - static_cast<std::uint32_t>(image.rom.size()));
 }
 
 std::vector<std::uint8_t> rom_image_bytes(const o65_linker& linker, const rom_settings& settings,
-                                          const base_rom& base, diagnostics& diag)
+                                          starting_image image, diagnostics& diag)
 {
     const std::vector<linked_block> blocks = linked_blocks(linker, settings.mapping);
-    std::vector<std::uint8_t> image(base.file.begin(), base.file.begin() + static_cast<std::ptrdiff_t>(base.header));
-    const std::size_t start = image.size();
-    if (const std::optional<std::uint32_t> size = known_image_size(settings, base)) {
-        if (settings.base_name.empty())
-            image.resize(start + *size, settings.fill);
-        else
-            image.insert(image.end(), rom_of(base).begin(), rom_of(base).end());
-    } else {
+    if (!image.sized) {
         const std::uint64_t end = std::max<std::uint64_t>(written_end(blocks, settings), smallest_image);
-        image.resize(start + std::bit_ceil(end), settings.fill);
+        image.rom.resize(std::bit_ceil(end), settings.fill);
     }
-    const std::span<std::uint8_t> rom = std::span(image).subspan(start);
+    const std::span<std::uint8_t> rom(image.rom);
 
     for (const linked_block& block : blocks) {
         if (std::uint64_t{block.file_offset} + block.bytes.size() > rom.size()) {
@@ -119,7 +122,8 @@ std::vector<std::uint8_t> rom_image_bytes(const o65_linker& linker, const rom_se
     }
     if (settings.checksum && !set_rom_checksum(rom, settings.mapping))
         report_error(diag, "Error: The image of %zu bytes is too small for a header checksum\n", rom.size());
-    return image;
+    image.copier_header.insert(image.copier_header.end(), image.rom.begin(), image.rom.end());
+    return std::move(image.copier_header);
 }
 
 } // namespace kestrel::linker
