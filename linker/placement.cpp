@@ -23,7 +23,6 @@ void for_each_bank_piece(const rom_mapping& mapping, std::uint32_t offset, std::
     }
 }
 
-
 std::vector<place_request> requests_of(const std::vector<std::size_t>& modules, const std::vector<std::uint32_t>& sizes)
 {
     std::vector<place_request> requests;
@@ -88,8 +87,8 @@ std::vector<std::optional<std::uint32_t>> plan_placement(free_space_map& map, co
             unconstrained.push_back(i);
             break;
         case link_kind::fixed:
-            // Fixed modules keep their bytes: nothing else may go over them.
-            // Their addresses are file offsets.
+            // Fixed modules keep their bytes: nothing else may go over them. Their
+            // addresses are file offsets.
             placed[i] = cpu_address_of(map.mapping, fold_file_offset(map.mapping, addresses[i]));
             take_file_range(map, fold_file_offset(map.mapping, addresses[i]), sizes[i]);
             break;
