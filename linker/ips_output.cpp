@@ -21,7 +21,7 @@ void put_text(std::vector<std::uint8_t>& out, std::string_view text)
 
 // The records of one module, each as long as a record can be. Offsets are folded onto
 // the 4 MiB image, so none can be the offset $454F46 whose bytes spell "EOF".
-void put_module(std::vector<std::uint8_t>& out, std::uint32_t file_offset, std::span<const std::uint8_t> bytes)
+void put_module(std::vector<std::uint8_t>& out, std::uint32_t file_offset, const std::vector<std::uint8_t>& bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {

@@ -6,7 +6,6 @@
 #include "linker/o65_linker.hpp"
 
 #include <cstdint>
-#include <span>
 #include <vector>
 
 namespace kestrel::linker {
@@ -14,7 +13,7 @@ namespace kestrel::linker {
 // Bytes of the linked program at a file offset of the image.
 struct linked_block {
     std::uint32_t file_offset = 0;
-    std::span<const std::uint8_t> bytes;
+    std::vector<std::uint8_t> bytes;
 };
 
 // What the link writes, in module order: the bytes of every module that has an address
