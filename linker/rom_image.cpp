@@ -107,8 +107,9 @@ std::vector<std::uint8_t> rom_image_bytes(const o65_linker& linker, const rom_se
 {
     const std::vector<linked_block> blocks = linked_blocks(linker, settings.mapping);
     if (!image.sized) {
+        // A block that runs on past the 4 MiB the mapping covers is left out, not given room.
         const std::uint64_t end = std::max<std::uint64_t>(written_end(blocks, settings), smallest_image);
-        image.rom.resize(std::bit_ceil(end), settings.fill);
+        image.rom.resize(std::min<std::uint64_t>(std::bit_ceil(end), rom_image_size(settings.mapping)), settings.fill);
     }
     const std::span<std::uint8_t> rom(image.rom);
 
