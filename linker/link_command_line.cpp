@@ -46,6 +46,19 @@ bool select_output(diagnostics& diag, output_file& output, const char* name, con
     return open_output(output, name, diag);
 }
 
+// The base ROM is an input too: no output of the run may replace it.
+bool base_kept(const link_command_line& cl, diagnostics& diag)
+{
+    const std::string& base = cl.rom.base_name;
+    for (const std::string* name : {&cl.output.name, &cl.map_name, &cl.debug_symbols_name}) {
+        if (!name->empty() && *name != "-" && names_one_file(*name, base)) {
+            report_error(diag, "Error: Output file '%s' is also an input file\n", name->c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 // The image is never written over an input or the base ROM, nor over another output:
 // the patch when it is written, else the map and the symbol file, which come after it.
 bool image_apart(const link_command_line& cl, std::vector<std::string> read, diagnostics& diag)
@@ -106,6 +119,7 @@ link_parse_outcome parse_link_command_line(int argc, char** argv, diagnostics& d
     // or the other would replace it.
     const std::array<const std::string*, 2> side_files{&cl.map_name, &cl.debug_symbols_name};
     if (!side_files_apart(side_files, cl.output.name, diag) || !finish_rom_settings(cl.rom, diag) ||
+        (!cl.rom.base_name.empty() && !base_kept(cl, diag)) ||
         (!cl.rom.image_name.empty() && !image_apart(cl, inputs, diag)))
         return link_parse_outcome::failed;
     return link_parse_outcome::link;
