@@ -116,9 +116,11 @@ link_parse_outcome parse_link_command_line(int argc, char** argv, diagnostics& d
         return link_parse_outcome::failed;
     }
     // The map and the symbol file are written after the patch: one that names the patch
-    // or the other would replace it.
+    // or the other would replace it. (With an image and no -o there is no patch; the
+    // image takes its place.)
     const std::array<const std::string*, 2> side_files{&cl.map_name, &cl.debug_symbols_name};
-    if (!side_files_apart(side_files, cl.output.name, diag) || !finish_rom_settings(cl.rom, diag) ||
+    const bool patch_written = cl.rom.image_name.empty() || cl.output_named;
+    if ((patch_written && !side_files_apart(side_files, cl.output.name, diag)) || !finish_rom_settings(cl.rom, diag) ||
         (!cl.rom.base_name.empty() && !base_kept(cl, diag)) ||
         (!cl.rom.image_name.empty() && !image_apart(cl, inputs, diag)))
         return link_parse_outcome::failed;
