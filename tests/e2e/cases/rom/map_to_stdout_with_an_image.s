@@ -1,0 +1,7 @@
+; With an image and no -o no patch is written, so standard output is free for the map.
+;! step: kestrel -o {dir}/main.o65 {src}
+;! program: kestrel-link
+;! args: --image {out} --map - {dir}/main.o65
+;! stdout-any:
+;! out-size: 32768
+        rts
