@@ -50,8 +50,10 @@ struct rom_settings {
     std::uint8_t fill = 0;               // --fill: the byte of a blank image
     std::optional<std::uint32_t> size;   // --image-size
     bool checksum = false;               // --checksum: the internal header's checksum
-    std::vector<std::string> free_texts; // --free and --reserve as given, converted once
-    std::vector<std::string> reserve_texts; // the mapping is known
+    // --free and --reserve as given; converted into `free` and `reserved` once the whole
+    // command line, and so the mapping, is known.
+    std::vector<std::string> free_texts;
+    std::vector<std::string> reserve_texts;
     std::vector<file_range> free;        // replaces the default free space when not empty
     std::vector<file_range> reserved;    // taken out of the free space
     std::optional<std::uint32_t> free_run_length; // --free-from-base: runs of the fill byte
