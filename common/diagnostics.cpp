@@ -24,7 +24,8 @@ void write_place(diagnostics& diag)
         std::fprintf(diag.stream, "%.*s:%lu: ", static_cast<int>(place->file.size()), place->file.data(), place->line);
 }
 
-void write_formatted(diagnostics& diag, severity level, const char* format, va_list args)
+__attribute__((format(printf, 3, 0))) void write_formatted(diagnostics& diag, severity level, const char* format,
+                                                           va_list args)
 {
     count(diag, level);
     write_place(diag);

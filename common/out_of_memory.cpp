@@ -1,6 +1,7 @@
 #include "common/out_of_memory.hpp"
 
 #include "common/diagnostics.hpp"
+#include "common/exit_status.hpp"
 #include "common/run_cleanup.hpp"
 
 #include <new>
@@ -9,12 +10,10 @@ namespace kestrel {
 
 namespace {
 
-constexpr int FAILURE_STATUS = 255;
-
 [[noreturn]] void on_out_of_memory()
 {
     report_fatal("Error: out of memory\n");
-    end_run_now(FAILURE_STATUS);
+    end_run_now(STATUS_FAILED);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "linker/link_map.hpp"
 
+#include "common/text_format.hpp"
+
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <tuple>
 
 namespace kestrel::linker {
@@ -10,19 +10,6 @@ namespace kestrel::linker {
 namespace {
 
 constexpr std::uint32_t cell_size = 0x400; // one character of a bar for every 1 KiB of a page
-
-void append(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
-
-void append(std::string& text, const char* format, ...)
-{
-    char line[512];
-    va_list args;
-    va_start(args, format);
-    const int length = std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    if (length > 0)
-        text.append(line, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof line - 1));
-}
 
 void append_line(std::string& text, const std::string& line)
 {
@@ -44,11 +31,11 @@ void modules_section(std::string& text, const o65_linker& linker)
     }
     std::sort(placed.begin(), placed.end());
     for (const auto& [address, index] : placed) {
-        append(text, "  $%06X  $%05zX  TEXT     ", address, module_text(linker, index).size());
+        append_format(text, "  $%06X  $%05zX  TEXT     ", address, module_text(linker, index).size());
         append_line(text, linker.modules[index].name);
     }
     for (std::size_t index : not_placed_modules) {
-        append(text, "  (none)   $%05zX  TEXT     ", module_text(linker, index).size());
+        append_format(text, "  (none)   $%05zX  TEXT     ", module_text(linker, index).size());
         append_line(text, linker.modules[index].name + " (not placed)");
     }
 }
@@ -57,7 +44,7 @@ void globals_section(std::string& text, const o65_linker& linker)
 {
     text += "\nGlobals, by address:\n";
     for (const auto& [address, name] : placed_globals(linker)) {
-        append(text, "  $%06X  ", address);
+        append_format(text, "  $%06X  ", address);
         append_line(text, name);
     }
 }
@@ -102,7 +89,7 @@ void free_space_section(std::string& text, const free_space_map& space)
         std::string bar;
         for (std::uint32_t free : free_in_cell)
             bar += free == cell_size ? '.' : free == 0 ? '#' : '+';
-        append(text, "  $%02X %s %6llu free\n", page, bar.c_str(), static_cast<unsigned long long>(free_total));
+        append_format(text, "  $%02X %s %6llu free\n", page, bar.c_str(), static_cast<unsigned long long>(free_total));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "linker/link_run.hpp"
 
 #include "common/diagnostics.hpp"
+#include "common/exit_status.hpp"
 #include "common/ips_format.hpp"
 #include "common/output_file.hpp"
 #include "common/whole_output.hpp"
@@ -22,8 +23,6 @@
 namespace kestrel::linker {
 
 namespace {
-
-constexpr int status_failed = 255;
 
 bool is_ips_patch(const std::vector<std::uint8_t>& bytes)
 {
@@ -59,8 +58,8 @@ int print_text(diagnostics& diag, link_command_line& cl, link_parse_outcome outc
 {
     if (!print_to_standard_output(cl.output, outcome == link_parse_outcome::help ? print_link_help : print_link_version,
                                   program_name, diag))
-        return status_failed;
-    return diag.error_count > 0 ? 1 : 0;
+        return STATUS_FAILED;
+    return finished_status(diag);
 }
 
 } // namespace
@@ -75,21 +74,21 @@ int run_linker(int argc, char** argv, std::FILE* messages)
     case link_parse_outcome::link: break;
     case link_parse_outcome::help:
     case link_parse_outcome::version: return print_text(diag, cl, outcome, argv[0]);
-    case link_parse_outcome::failed: discard_output(cl.output); return status_failed;
-    case link_parse_outcome::failed_at_once: abandon_output(cl.output); return status_failed;
+    case link_parse_outcome::failed: discard_output(cl.output); return STATUS_FAILED;
+    case link_parse_outcome::failed_at_once: abandon_output(cl.output); return STATUS_FAILED;
     }
     // With an image and no -o, the image is the whole output.
     const bool image_wanted = !cl.rom.image_name.empty();
     const bool patch_wanted = !image_wanted || cl.output_named;
     if (patch_wanted && !output_usable(cl.output, diag))
-        return status_failed;
+        return STATUS_FAILED;
     output_file image;
     starting_image start;
     if (image_wanted &&
         (!open_output(image, cl.rom.image_name.c_str(), diag) || !prepare_starting_image(cl.rom, start, diag))) {
         discard_output(image);
         discard_output(cl.output);
-        return status_failed;
+        return STATUS_FAILED;
     }
 
     o65_linker linker(diag);
@@ -111,7 +110,7 @@ int run_linker(int argc, char** argv, std::FILE* messages)
         write_named_output(cl.map_name, link_map_text(linker, space), diag);
     if (!cl.debug_symbols_name.empty())
         write_named_output(cl.debug_symbols_name, debug_symbols_text(linker), diag);
-    return diag.error_count > 0 ? 1 : 0;
+    return finished_status(diag);
 }
 
 } // namespace kestrel::linker

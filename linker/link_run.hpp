@@ -6,7 +6,8 @@
 
 namespace kestrel::linker {
 
-// Messages go to `messages` (standard error for the program; tests may catch them).
-int run_linker(int argc, char** argv, std::FILE* messages = stderr);
+// Messages go to `messages` (standard error for the program; tests may catch them). The
+// program's main hands it over to run_program, which sets the process up first.
+int run_linker(int argc, char** argv, std::FILE* messages);
 
 } // namespace kestrel::linker

@@ -1,16 +1,15 @@
 #include "assembler/context/generated_names.hpp"
 
-#include <cstdio>
+#include <string>
 
 namespace kestrel {
 
 namespace {
 
-std::string format_name(const char* format, unsigned a, unsigned b)
+// "<kind><level>$<counter>", as "$NextBranch1$4".
+std::string format_name(const char* kind, unsigned level, unsigned counter)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, a, b);
-    return buffer;
+    return kind + std::to_string(level) + "$" + std::to_string(counter);
 }
 
 const std::string* existing(const std::map<unsigned, std::string>& names, unsigned level)
@@ -27,7 +26,7 @@ const std::string& new_forward_name(generated_labels& anon, unsigned level)
 {
     ++anon.forward_counter;
     std::string& slot = anon.forward_names[level];
-    slot = format_name("$NextBranch%u$%u", level, anon.forward_counter);
+    slot = format_name("$NextBranch", level, anon.forward_counter);
     anon.generated.push_back(slot);
     return slot;
 }
@@ -36,7 +35,7 @@ const std::string& new_backward_name(generated_labels& anon, unsigned level)
 {
     ++anon.backward_counter;
     std::string& slot = anon.backward_names[level];
-    slot = format_name("$PrevBranch%u$%u", level, anon.backward_counter);
+    slot = format_name("$PrevBranch", level, anon.backward_counter);
     anon.generated.push_back(slot);
     return slot;
 }

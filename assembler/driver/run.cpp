@@ -16,9 +16,7 @@
 #include "assembler/object/object.hpp"
 #include "assembler/object/references.hpp"
 #include "assembler/object/symbol_dump.hpp"
-#include "common/out_of_memory.hpp"
-#include "common/run_cleanup.hpp"
-#include "common/standard_descriptors.hpp"
+#include "common/exit_status.hpp"
 #include "common/whole_output.hpp"
 
 #include <cstdio>
@@ -28,8 +26,6 @@
 namespace kestrel {
 
 namespace {
-
-constexpr int FAILURE_STATUS = -1;
 
 // Hands every input that can be opened to `process`, the run knowing its name (for the
 // preprocessor's arguments, the places in messages and the dependency list), and then
@@ -53,18 +49,13 @@ void write_object(const object& obj, std::FILE* out)
     }
 }
 
-int finished_status(const assembler_context& ctx)
-{
-    return ctx.diag.error_count > 0 ? 1 : 0;
-}
-
 // The help or version text, on standard output whatever -o chose.
 int print_text(assembler_context& ctx, command_line& cl, parse_outcome outcome, const char* program_name)
 {
     if (!print_to_standard_output(cl.output, outcome == parse_outcome::help ? print_help : print_version,
                                   program_name, ctx.diag))
-        return FAILURE_STATUS;
-    return finished_status(ctx);
+        return STATUS_FAILED;
+    return finished_status(ctx.diag);
 }
 
 int preprocess_inputs(assembler_context& ctx, command_line& cl)
@@ -75,7 +66,7 @@ int preprocess_inputs(assembler_context& ctx, command_line& cl)
     const std::string output_name = cl.output.name;
     finish_output(cl.output, ctx.diag);
     write_side_files(ctx, output_name, nullptr);
-    return finished_status(ctx);
+    return finished_status(ctx.diag);
 }
 
 // Assembles every input once per pass; false when even the second pass left branches to fix.
@@ -100,24 +91,27 @@ bool assemble_passes(assembler_context& ctx, const command_line& cl, object& obj
     }
 }
 
-int run(int argc, char** argv)
+} // namespace
+
+int run_kestrel(int argc, char** argv, std::FILE* messages)
 {
     assembler_context ctx;
+    ctx.diag.stream = messages;
     command_line cl;
     const parse_outcome outcome = parse_command_line(argc, argv, ctx, cl);
     switch (outcome) {
     case parse_outcome::assemble: break;
     case parse_outcome::help:
     case parse_outcome::version: return print_text(ctx, cl, outcome, argv[0]);
-    case parse_outcome::failed: discard_output(cl.output); return FAILURE_STATUS;
-    case parse_outcome::failed_at_once: abandon_output(cl.output); return FAILURE_STATUS;
+    case parse_outcome::failed: discard_output(cl.output); return STATUS_FAILED;
+    case parse_outcome::failed_at_once: abandon_output(cl.output); return STATUS_FAILED;
     }
     if (!check_feature_outputs(ctx, cl.output)) {
         discard_output(cl.output);
-        return FAILURE_STATUS;
+        return STATUS_FAILED;
     }
     if (!output_usable(cl.output, ctx.diag))
-        return FAILURE_STATUS;
+        return STATUS_FAILED;
     start_features(ctx);
     if (ctx.settings.preprocess_only)
         return preprocess_inputs(ctx, cl);
@@ -125,7 +119,7 @@ int run(int argc, char** argv)
     object obj(ctx);
     if (!assemble_passes(ctx, cl, obj)) {
         discard_output(cl.output);
-        return FAILURE_STATUS;
+        return STATUS_FAILED;
     }
     std::FILE* out = output_stream(cl.output);
     write_object(obj, out);
@@ -134,25 +128,7 @@ int run(int argc, char** argv)
     const std::string output_name = cl.output.name;
     finish_output(cl.output, ctx.diag);
     write_side_files(ctx, output_name, &obj);
-    return finished_status(ctx);
-}
-
-} // namespace
-
-int run_kestrel(int argc, char** argv)
-{
-    if (argc >= 4 && argv && argv[1])
-        run_keeper_if_asked(argc, argv);
-    // Before anything is opened: a missing standard descriptor would be taken by the next file.
-    guard_standard_descriptors();
-    clean_up_on_signals();
-    end_run_when_out_of_memory();
-    // Without an invocation name the messages that quote it still get one.
-    char fallback_name[] = "kestrel";
-    char* fallback_argv[] = {fallback_name, nullptr};
-    if (argc < 1 || !argv || !argv[0])
-        return run(1, fallback_argv);
-    return run(argc, argv);
+    return finished_status(ctx.diag);
 }
 
 } // namespace kestrel

@@ -7,7 +7,7 @@
 // follows spines with loops instead of one recursion per node.
 #pragma once
 
-#include "assembler/expr/node_pool.hpp"
+#include "assembler/context/node_pool.hpp"
 
 #include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>

@@ -3,7 +3,6 @@
 
 #include "assembler/expr/token_reader.hpp"
 #include "assembler/context/generated_names.hpp"
-#include "assembler/statements/opcode_table.hpp"
 
 #include <boost/make_shared.hpp>
 
@@ -65,6 +64,7 @@ struct known_failure {
 struct parse_state {
     statement_cursor& cursor;
     generated_labels& anon;
+    reserved_word_test reserved;
     bool too_deep = false; // once set, every level fails
     // Every enclosing level retries an operator whose right side failed, so without this
     // record a line of nested failing sub-expressions would take exponential time. A
@@ -199,7 +199,7 @@ parsed parse_primary(parse_state& state, char excluded, unsigned depth, bool& re
     case token_kind::number:
         return {std::make_unique<expr_number>(number_value(tok)), true};
     case token_kind::name:
-        if (is_reserved_word(tok.text))
+        if (state.reserved(tok.text))
             return {}; // the word stays consumed
         return {std::make_unique<expr_label>(std::string(tok.text)), false};
     case token_kind::empty:
@@ -278,11 +278,11 @@ bool may_start_operator(char c)
 // The common operand of one number or one name with no operator after it, built as its
 // shared tree at once. Gives false, with the cursor where it was, for anything else;
 // the full parser then reads it (to the same result, where this one succeeds).
-bool parse_single_token(statement_cursor& cursor, expr_ptr& tree)
+bool parse_single_token(statement_cursor& cursor, expr_ptr& tree, reserved_word_test reserved)
 {
     const std::size_t start = cursor.pos;
     const token tok = scan_token(cursor);
-    const bool leaf = tok.kind == token_kind::number || (tok.kind == token_kind::name && !is_reserved_word(tok.text));
+    const bool leaf = tok.kind == token_kind::number || (tok.kind == token_kind::name && !reserved(tok.text));
     if (leaf) {
         skip_blanks(cursor);
         if (at_end(cursor) || !may_start_operator(peek(cursor))) {
@@ -299,16 +299,17 @@ bool parse_single_token(statement_cursor& cursor, expr_ptr& tree)
 
 } // namespace
 
-node_ptr parse_expression(statement_cursor& cursor, generated_labels& anon, unsigned level, char excluded)
+node_ptr parse_expression(statement_cursor& cursor, generated_labels& anon, reserved_word_test reserved,
+                          unsigned level, char excluded)
 {
-    parse_state state{cursor, anon, false, {}};
+    parse_state state{cursor, anon, reserved, false, {}};
     parsed result = parse_level(state, level, excluded, 1);
     if (state.too_deep)
         cursor.nesting_too_deep = true;
     return std::move(result.node);
 }
 
-bool parse_operand(statement_cursor& cursor, operand& result, generated_labels& anon)
+bool parse_operand(statement_cursor& cursor, operand& result, generated_labels& anon, reserved_word_test reserved)
 {
     skip_blanks(cursor);
     if (at_end(cursor))
@@ -319,11 +320,11 @@ bool parse_operand(statement_cursor& cursor, operand& result, generated_labels& 
         prefix = c;
         ++cursor.pos;
     }
-    if (parse_single_token(cursor, result.tree)) {
+    if (parse_single_token(cursor, result.tree, reserved)) {
         result.prefix = prefix;
         return true;
     }
-    node_ptr tree = parse_expression(cursor, anon, 0, 0);
+    node_ptr tree = parse_expression(cursor, anon, reserved, 0, 0);
     if (tree)
         tree->optimize(tree);
     result.prefix = prefix;

@@ -2,20 +2,12 @@
 
 #include "assembler/context/assembler_context.hpp"
 #include "assembler/object/labels.hpp"
+#include "common/text_format.hpp"
 
-#include <cstdio>
 
 namespace kestrel {
 
 namespace {
-
-void append_format(std::string& out, const char* format, auto... args)
-{
-    char buffer[64];
-    const int length = std::snprintf(buffer, sizeof buffer, format, args...);
-    if (length > 0)
-        out.append(buffer, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof buffer - 1));
-}
 
 constexpr std::size_t LISTING_BLOCK = 1 << 16;
 

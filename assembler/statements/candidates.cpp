@@ -5,10 +5,10 @@
 #include "assembler/object/labels.hpp"
 #include "assembler/object/object.hpp"
 #include "assembler/statements/generated_labels.hpp"
+#include "common/text_format.hpp"
 
 #include <boost/make_shared.hpp>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -38,25 +38,16 @@ unsigned distance_of(unsigned size)
     return static_cast<unsigned>(std::abs(2 - static_cast<int>(size)));
 }
 
-void add_problem(std::string& problems, const char* format, unsigned number)
-{
-    char buffer[96];
-    std::snprintf(buffer, sizeof buffer, format, number);
-    problems += "- ";
-    problems += buffer;
-    problems += '\n';
-}
-
 std::string branch_problems(const candidate& chosen)
 {
     std::string problems;
     const std::size_t count = chosen.items.size();
     if (count != 2)
-        add_problem(problems, "Parameter count (%u) is not 2", static_cast<unsigned>(count));
+        append_format(problems, "- Parameter count (%u) is not 2\n", static_cast<unsigned>(count));
     if (count >= 1 && chosen.items[0].size != 1)
-        add_problem(problems, "Parameter 1 is not byte (size is %u bytes)", chosen.items[0].size);
+        append_format(problems, "- Parameter 1 is not byte (size is %u bytes)\n", chosen.items[0].size);
     if (count >= 2 && chosen.items[1].size != 1)
-        add_problem(problems, "Parameter 2 is not byte (size is %u bytes)", chosen.items[1].size);
+        append_format(problems, "- Parameter 2 is not byte (size is %u bytes)\n", chosen.items[1].size);
     if (count >= 1 && !(chosen.items[0].value.tree && chosen.items[0].value.tree->is_const()))
         problems += "- Parameter 1 is not const\n";
     if (count >= 2 && chosen.items[1].value.prefix != REF_SHORT_RELATIVE)

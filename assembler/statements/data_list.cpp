@@ -2,6 +2,7 @@
 
 #include "assembler/context/assembler_context.hpp"
 #include "assembler/expr/parser.hpp"
+#include "assembler/statements/opcode_table.hpp"
 #include "assembler/object/object.hpp"
 #include "assembler/object/references.hpp"
 #include "assembler/statements/candidates.hpp"
@@ -142,7 +143,7 @@ void assemble_data_list(statement_cursor& cursor, object& obj, unsigned item_siz
             continue;
         }
         operand item;
-        if (!parse_operand(cursor, item, obj.ctx.anon) || !item_fits(item, item_size)) {
+        if (!parse_operand(cursor, item, obj.ctx.anon, is_reserved_word) || !item_fits(item, item_size)) {
             if (refused_for_depth(cursor, list_start, obj))
                 return;
             // Nothing of the list is emitted, which moves every later address: that is

@@ -4,6 +4,7 @@
 #include "assembler/expr/resolution.hpp"
 #include "assembler/object/labels.hpp"
 #include "assembler/object/object.hpp"
+#include "assembler/statements/opcode_table.hpp"
 
 #include <array>
 
@@ -11,8 +12,18 @@ namespace kestrel {
 
 namespace {
 
+// The index of the mode whose operand text starts with `prefix`; mode_count when none does.
+constexpr std::size_t mode_with_prefix(std::string_view prefix)
+{
+    for (std::size_t i = 0; i < mode_count; ++i)
+        if (mode_table[i].prefix == prefix)
+            return i;
+    return mode_count;
+}
+
 // The mode column that carries ".link page"; the other "li" column is ".link group".
-constexpr std::size_t LINK_PAGE_COLUMN = 27;
+constexpr std::size_t LINK_PAGE_COLUMN = mode_with_prefix("page");
+static_assert(LINK_PAGE_COLUMN < mode_count, "the mode table has a \"page\" mode for .link");
 
 using directive_action = void (*)(directive_call&);
 
@@ -57,6 +68,44 @@ constexpr std::array<action_row, 12> action_table{{
     {"li", link_action},
     {"np", nop_action},
 }};
+
+constexpr bool is_action_code(std::string_view code)
+{
+    for (const action_row& row : action_table)
+        if (row.code == code)
+            return true;
+    return false;
+}
+
+constexpr bool is_opcode_code(std::string_view code)
+{
+    return code == "--" || (opcode_table_checks::is_hex(code[0]) && opcode_table_checks::is_hex(code[1]));
+}
+
+// Every code of the opcode table is "--", an opcode byte or an action of this table, and
+// every action is used by some row: a mistyped code fails the build instead of making
+// its directive silently do nothing.
+constexpr bool codes_match_actions()
+{
+    std::array<bool, action_table.size()> used{};
+    for (const opcode_row& row : opcode_table) {
+        for (std::size_t column = 0; 3 * column < row.columns.size(); ++column) {
+            const std::string_view code = row.columns.substr(3 * column, 2);
+            if (is_opcode_code(code))
+                continue;
+            if (!is_action_code(code))
+                return false;
+            for (std::size_t i = 0; i < action_table.size(); ++i)
+                used[i] = used[i] || action_table[i].code == code;
+        }
+    }
+    for (const bool u : used)
+        if (!u)
+            return false;
+    return true;
+}
+
+static_assert(codes_match_actions(), "every directive code of the opcode table must name an action, and every action a code");
 
 } // namespace
 

@@ -78,7 +78,7 @@ match_result first_slot_result(param_kind slot, const operand& op, bool finished
 bool read_operand(statement_cursor& cursor, operand& op, assembler_context& ctx, operand_cache* cache)
 {
     if (!cache)
-        return parse_operand(cursor, op, ctx.anon);
+        return parse_operand(cursor, op, ctx.anon, is_reserved_word);
     const std::size_t start = cursor.pos;
     for (std::size_t i = 0; i < cache->entries.size(); ++i) {
         const operand_cache::entry& known = cache->entries[i];
@@ -89,7 +89,7 @@ bool read_operand(statement_cursor& cursor, operand& op, assembler_context& ctx,
             return known.read;
         }
     }
-    const bool read = parse_operand(cursor, op, ctx.anon);
+    const bool read = parse_operand(cursor, op, ctx.anon, is_reserved_word);
     if (cache->entries.size() < cache->entries.capacity())
         cache->entries.emplace_back(operand_cache::entry{start, cursor.pos, read, read ? op : operand{}});
     return read;

@@ -111,13 +111,14 @@ void assemble_row(statement_cursor& cursor, object& obj, const opcode_row& row, 
         cursor.pos = operands;
         if (slot.match == match_result::none)
             continue;
-        matched = true;
         if (opcode_byte(code, slot.opcode)) {
             slot.column = column;
             matches.keep();
+            matched = true;
         } else {
+            // A code with no action counts as no match, so it is reported, never ignored.
             directive_call call{obj, column, slot.op1, slot.match, candidates};
-            perform_directive(code, call);
+            matched = perform_directive(code, call) || matched;
         }
     }
     if (refused_for_depth(cursor, operands, obj))
@@ -156,7 +157,7 @@ bool assign(statement_cursor& cursor, object& obj, std::string_view word)
     skip_blanks(cursor);
     const std::size_t start = cursor.pos;
     operand value;
-    if (!parse_operand(cursor, value, obj.ctx.anon)) {
+    if (!parse_operand(cursor, value, obj.ctx.anon, is_reserved_word)) {
         if (!refused_for_depth(cursor, start, obj)) {
             const std::string_view rest = remaining(cursor);
             report_error(obj.ctx.diag, "Expected expression: %.*s\n", static_cast<int>(rest.size()), rest.data());

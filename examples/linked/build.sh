@@ -42,9 +42,9 @@ done
 step "$out/boot_patch.ips" "$build/kestrel" $defines --rom-mapping "$mapping" -I -o "$out/boot_patch.ips" \
     boot_patch.s 2>"$out/boot_patch.listing"
 
-step "$out/game.sfc" "$build/kestrel-link" --rom-mapping "$mapping" --image "$out/game.sfc" --checksum \
-    --map "$out/game.map" \
-    "$out/main.o65" "$out/text.o65" "$out/font.o65" "$out/boot_patch.ips"
+cd "$out"     # so that the map names the modules by their file names alone
+step "$out/game.sfc" "$build/kestrel-link" --rom-mapping "$mapping" --image game.sfc --checksum \
+    --map game.map main.o65 text.o65 font.o65 boot_patch.ips
 
-sed '/^$/q' "$out/game.map"
+sed '/^$/q' game.map
 echo "image: $out/game.sfc ($mapping)"

@@ -1,12 +1,16 @@
 // The pieces that guard a run against its surroundings: missing standard descriptors,
 // temporary files, and the cleanup of a run that ends early.
+#include "common/program_entry.hpp"
 #include "common/run_cleanup.hpp"
 #include "common/standard_descriptors.hpp"
 #include "common/temporary_file.hpp"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <new>
+#include <string>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
@@ -28,6 +32,25 @@ TEST(StandardDescriptors, ClosedOnesAreOpenedOnDevNull)
             _exit(ok ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
+}
+
+// Both programs start through run_program: the process is set up before the entry runs,
+// and a command line without an invocation name gets the program's own.
+TEST(ProgramEntry, SetsTheProcessUpBeforeTheEntryRuns)
+{
+    EXPECT_EXIT(
+        {
+            close(2);
+            const int status = run_program(0, nullptr, "kestrel", [](int argc, char** argv, std::FILE* messages) {
+                struct sigaction term {};
+                sigaction(SIGTERM, nullptr, &term);
+                const bool set_up = fcntl(2, F_GETFD) != -1 && term.sa_handler != SIG_DFL && std::get_new_handler();
+                const bool named = argc == 1 && std::string(argv[0]) == "kestrel" && !argv[1];
+                return set_up && named && messages == stderr ? 7 : 1;
+            });
+            _exit(status);
+        },
+        testing::ExitedWithCode(7), "");
 }
 
 // Temporary files go where TMPDIR says, leave no name there and do not reach a child.

@@ -7,6 +7,7 @@
 #include "assembler/expr/parser.hpp"
 #include "assembler/object/labels.hpp"
 #include "assembler/object/object.hpp"
+#include "assembler/statements/opcode_table.hpp"
 
 #include <cstdio>
 #include <string>
@@ -25,7 +26,7 @@ struct parse_result {
 inline parse_result parse_raw(std::string_view text, generated_labels& anon)
 {
     statement_cursor cursor = make_cursor(text);
-    node_ptr tree = parse_expression(cursor, anon, 0, 0);
+    node_ptr tree = parse_expression(cursor, anon, is_reserved_word, 0, 0);
     return {tree != nullptr, tree ? tree->dump() : "(nil)", cursor.pos, cursor.nesting_too_deep};
 }
 
@@ -34,7 +35,7 @@ inline parse_result parse_text(std::string_view text, generated_labels& anon, op
 {
     statement_cursor cursor = make_cursor(text);
     operand op;
-    const bool ok = parse_operand(cursor, op, anon);
+    const bool ok = parse_operand(cursor, op, anon, is_reserved_word);
     if (out)
         *out = op;
     return {ok, operand_text(op), cursor.pos, cursor.nesting_too_deep};

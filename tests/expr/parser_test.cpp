@@ -262,13 +262,13 @@ TEST(ParseOperand, NothingLeftKeepsTheOperand)
     op.tree = expr_ptr(new expr_number(7));
     statement_cursor cursor = make_cursor("lda   ");
     cursor.pos = 3;
-    EXPECT_FALSE(parse_operand(cursor, op, anon));
+    EXPECT_FALSE(parse_operand(cursor, op, anon, is_reserved_word));
     EXPECT_EQ(cursor.pos, 6u);
     EXPECT_EQ(operand_text(op), "@$7");
 
     // A failed expression empties it.
     cursor = make_cursor(")");
-    EXPECT_FALSE(parse_operand(cursor, op, anon));
+    EXPECT_FALSE(parse_operand(cursor, op, anon, is_reserved_word));
     EXPECT_EQ(operand_text(op), "(nil)");
 }
 

@@ -129,8 +129,8 @@ TEST(SumOrder, MatchesTheTermByTermRule)
         const std::string text = random_expression(random, 3);
         statement_cursor first = make_cursor(text);
         statement_cursor second = make_cursor(text);
-        node_ptr simplified = parse_expression(first, anon, 0, 0);
-        node_ptr expected = parse_expression(second, anon, 0, 0);
+        node_ptr simplified = parse_expression(first, anon, is_reserved_word, 0, 0);
+        node_ptr expected = parse_expression(second, anon, is_reserved_word, 0, 0);
         ASSERT_TRUE(simplified && expected) << text;
         ASSERT_EQ(first.pos, text.size()) << text;
         simplified->optimize(simplified);

@@ -110,7 +110,7 @@ TEST(O65Relocation, OffsetEncoding)
         {509, {255, 255, 1}},
     };
     for (const auto& [distance, encoded] : cases)
-        EXPECT_EQ(capture_file([&](std::FILE* out) { write_relocation_offset(out, distance); }), encoded)
+        EXPECT_EQ(capture_file([&, distance = distance](std::FILE* out) { write_relocation_offset(out, distance); }), encoded)
             << distance;
 }
 

@@ -44,7 +44,6 @@ struct placement_fixture : ::testing::Test {
     }
 };
 
-constexpr auto none = link_kind::none;
 constexpr auto page = link_kind::page;
 constexpr auto group = link_kind::group;
 constexpr auto fixed = link_kind::fixed;

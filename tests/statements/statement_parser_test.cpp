@@ -1,6 +1,8 @@
 #include "tests/support/stream_text.hpp"
 #include "assembler/statements/statement_parser.hpp"
 
+#include "assembler/statements/directives.hpp"
+
 #include "assembler/context/assembler_context.hpp"
 #include "assembler/object/labels.hpp"
 #include "assembler/object/object.hpp"
@@ -142,6 +144,18 @@ TEST_F(statement_fixture, width_directives_change_immediate_sizes_until_changed_
     assemble(".xl");
     assemble("lda #1");
     EXPECT_EQ(bytes(), (byte_list{0xA9, 1, 0xA2, 1, 0, 0xA2, 1, 0xA9, 1, 0}));
+}
+
+TEST_F(statement_fixture, directive_actions_are_found_by_code_and_unknown_codes_refused)
+{
+    operand count;
+    candidate_list candidates;
+    directive_call call{obj, 0, count, match_result::exact, candidates};
+    EXPECT_FALSE(perform_directive("zz", call));
+    EXPECT_FALSE(perform_directive("A9", call));
+    EXPECT_TRUE(ctx.widths.a_wide);
+    EXPECT_TRUE(perform_directive("as", call));
+    EXPECT_FALSE(ctx.widths.a_wide);
 }
 
 TEST_F(statement_fixture, hash_alternative_byte_stands_for_the_hash)
