@@ -9,7 +9,9 @@
 namespace kestrel {
 
 // The O65 segment numbers, which also name segments everywhere else in both programs.
-enum class segment_id : std::uint8_t { text = 2, data = 3, bss = 4, zero = 5 };
+// `absolute` names no segment: a value that is the same wherever the segments go (a
+// constant), so no linker ever moves it.
+enum class segment_id : std::uint8_t { absolute = 1, text = 2, data = 3, bss = 4, zero = 5 };
 
 namespace o65 {
 

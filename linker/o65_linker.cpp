@@ -11,19 +11,39 @@ const o65_segment& text_of(const module& mod)
     return *segment_of(mod.object, segment_id::text);
 }
 
-// Reports every TEXT global of `candidate` that another module defines already.
+// Where the module defines a global it registered: in TEXT, or as a constant.
+segment_id global_segment(const module& mod, const std::string& name)
+{
+    return text_of(mod).symbols.count(name) != 0 ? segment_id::text : segment_id::absolute;
+}
+
+// A constant that another module defines with the same value: a header of equates
+// included by several sources, one definition shared by all.
+bool same_constant(const o65_linker& linker, std::uint32_t owner, const std::string& name, std::uint32_t value)
+{
+    const module& mod = linker.modules[owner];
+    return global_segment(mod, name) == segment_id::absolute && find_symbol(mod.object, segment_id::absolute, name) == value;
+}
+
+// Reports every global of `candidate` that another module defines already: any TEXT
+// global, and a constant unless it is the same constant.
 bool has_conflicts(o65_linker& linker, const module& candidate)
 {
     bool conflict = false;
-    for (const auto& [name, address] : text_of(candidate).symbols) {
-        const std::optional<std::uint32_t> owner = linker.globals.find(name);
-        if (!owner)
-            continue;
-        report_error(linker.diag,
-                     "O65 linker: ERROR: Symbol \"%s\" defined by object \"%s\" is already present in object \"%s\"\n",
-                     name.c_str(), candidate.name.c_str(), linker.modules[*owner].name.c_str());
-        conflict = true;
-    }
+    const auto check = [&](const std::map<std::string, std::uint32_t>& symbols, bool constants) {
+        for (const auto& [name, value] : symbols) {
+            const std::optional<std::uint32_t> owner = linker.globals.find(name);
+            if (!owner || (constants && same_constant(linker, *owner, name, value)))
+                continue;
+            report_error(
+                linker.diag,
+                "O65 linker: ERROR: Symbol \"%s\" defined by object \"%s\" is already present in object \"%s\"\n",
+                name.c_str(), candidate.name.c_str(), linker.modules[*owner].name.c_str());
+            conflict = true;
+        }
+    };
+    check(text_of(candidate).symbols, false);
+    check(candidate.object.absolute_symbols, true);
     return conflict;
 }
 
@@ -41,8 +61,10 @@ void resolve_module(o65_linker& linker, module& mod)
             continue;
         }
         const auto index = mod.object.undefined.index_of_name.find(name);
-        if (index != mod.object.undefined.index_of_name.end())
-            values[index->second] = find_symbol(linker.modules[*owner].object, segment_id::text, name);
+        if (index != mod.object.undefined.index_of_name.end()) {
+            const module& definer = linker.modules[*owner];
+            values[index->second] = find_symbol(definer.object, global_segment(definer, name), name);
+        }
     }
     define_externals(mod.object, values);
     mod.unresolved = std::move(still);
@@ -72,6 +94,9 @@ void add_module(o65_linker& linker, const o65_object& obj, const std::string& na
     const auto index = static_cast<std::uint32_t>(linker.modules.size());
     for (const auto& [global, address] : text_of(mod).symbols)
         linker.globals.insert(global, index);
+    // A constant known already stays with the module that brought it first.
+    for (const auto& [constant, value] : mod.object.absolute_symbols)
+        linker.globals.insert(constant, index);
     linker.modules.push_back(std::move(mod));
 }
 

@@ -34,12 +34,13 @@ struct o65_linker {
 
     diagnostics& diag;
     std::vector<module> modules; // in acceptance order; a module's index never changes
-    symbol_index globals;        // TEXT global name -> index of the module defining it
+    symbol_index globals;        // TEXT global or constant name -> index of the first module defining it
     bool linked = false;
 };
 
 // Accepts a copy of the object as a new module, unless one of its TEXT globals is known
-// already (each clash is reported and the module is dropped whole).
+// already, or one of its constants is known with another value or as a TEXT global (each
+// clash is reported and the module is dropped whole).
 void add_module(o65_linker& linker, const o65_object& obj, const std::string& name, link_kind kind,
                 std::uint32_t value);
 

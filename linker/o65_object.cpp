@@ -52,9 +52,23 @@ void apply_external_values(o65_object& obj, Lookup&& value_for)
     }
 }
 
+// The globals of a segment number, or the constants for number 1, of a const or
+// non-const object alike.
+template <typename object_type>
+auto* symbols_in(object_type& obj, unsigned number)
+{
+    if (number == static_cast<unsigned>(segment_id::absolute))
+        return &obj.absolute_symbols;
+    const int index = member_index(number);
+    return index < 0 ? nullptr : &obj.segments[static_cast<std::size_t>(index)].symbols;
+}
+
 } // namespace
 
-o65_object::o65_object(const o65_object& other) : undefined(other.undefined), segments(other.segments) {}
+o65_object::o65_object(const o65_object& other)
+    : undefined(other.undefined), segments(other.segments), absolute_symbols(other.absolute_symbols)
+{
+}
 
 o65_object& o65_object::operator=(const o65_object& other)
 {
@@ -62,6 +76,7 @@ o65_object& o65_object::operator=(const o65_object& other)
         options.clear();
         undefined = other.undefined;
         segments = other.segments;
+        absolute_symbols = other.absolute_symbols;
     }
     return *this;
 }
@@ -176,13 +191,23 @@ void define_external(o65_object& obj, const std::string& name, std::uint32_t val
         define_externals(obj, {{found->second, value}});
 }
 
+std::map<std::string, std::uint32_t>* symbols_of(o65_object& obj, unsigned number)
+{
+    return symbols_in(obj, number);
+}
+
+const std::map<std::string, std::uint32_t>* symbols_of(const o65_object& obj, unsigned number)
+{
+    return symbols_in(obj, number);
+}
+
 std::uint32_t find_symbol(const o65_object& obj, segment_id id, const std::string& name)
 {
-    const o65_segment* seg = segment_of(obj, id);
-    if (!seg)
+    const std::map<std::string, std::uint32_t>* symbols = symbols_of(obj, static_cast<unsigned>(id));
+    if (!symbols)
         return 0;
-    const auto found = seg->symbols.find(name);
-    return found == seg->symbols.end() ? 0 : found->second;
+    const auto found = symbols->find(name);
+    return found == symbols->end() ? 0 : found->second;
 }
 
 std::vector<std::string> undefined_names(const o65_object& obj)
@@ -230,8 +255,8 @@ void set_segment_bytes(o65_object& obj, segment_id id, std::vector<std::uint8_t>
 
 void define_symbol(o65_object& obj, segment_id id, const std::string& name, std::uint32_t address)
 {
-    if (o65_segment* seg = segment_of(obj, id))
-        seg->symbols[name] = address;
+    if (auto* symbols = symbols_of(obj, static_cast<unsigned>(id)))
+        (*symbols)[name] = address;
 }
 
 } // namespace kestrel::linker

@@ -59,6 +59,9 @@ struct o65_object {
     std::vector<header_option> options;
     undefined_table undefined;
     std::array<o65_segment, 4> segments; // TEXT, DATA, ZERO, BSS
+    // Globals of segment number 1: constants, which keep their value wherever the
+    // segments go.
+    std::map<std::string, std::uint32_t> absolute_symbols;
 
     o65_object() = default;
     // A copy leaves the header options behind: a module keeps only what linking needs.
@@ -84,7 +87,12 @@ void define_external(o65_object& obj, const std::string& name, std::uint32_t val
 // relocation entries. Indexes that name nothing or already have a value are skipped.
 void define_externals(o65_object& obj, const std::map<std::uint32_t, std::uint32_t>& value_of_index);
 
-// The name's value in that segment's globals, 0 when it has none.
+// The globals of a segment number, or the constants for segment_id::absolute; nullptr
+// for a number that names neither.
+std::map<std::string, std::uint32_t>* symbols_of(o65_object& obj, unsigned number);
+const std::map<std::string, std::uint32_t>* symbols_of(const o65_object& obj, unsigned number);
+
+// The name's value in that segment's globals (or the constants), 0 when it has none.
 std::uint32_t find_symbol(const o65_object& obj, segment_id id, const std::string& name);
 
 // The names of the indexes that have no value yet, in ascending index order.
@@ -99,6 +107,7 @@ void add_external_reloc(o65_object& obj, segment_id id, unsigned width, const st
                         std::uint32_t address);
 
 void set_segment_bytes(o65_object& obj, segment_id id, std::vector<std::uint8_t> bytes);
+// Sets a global of the segment (or a constant, for segment_id::absolute).
 void define_symbol(o65_object& obj, segment_id id, const std::string& name, std::uint32_t address);
 
 // The number of bytes an entry of the class patches: 2 word, 3 long, 1 for the others.

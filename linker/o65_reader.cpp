@@ -186,9 +186,10 @@ void read_globals(o65_object& obj, read_state& state)
     for (std::uint32_t i = 0; i < count; ++i) {
         if (!state.in.read_name(name) || !state.in.read_byte(number) || !state.in.read_number(state.size_bytes, value))
             return;
-        // Globals of no segment (undefined, absolute or unknown numbers) are dropped.
-        if (o65_segment* seg = segment_of(obj, number))
-            seg->symbols[name] = value;
+        // Constants (number 1) are kept apart from the segments' globals; globals of
+        // other numbers (0 undefined, or unknown ones) are dropped.
+        if (auto* symbols = symbols_of(obj, number))
+            (*symbols)[name] = value;
     }
 }
 

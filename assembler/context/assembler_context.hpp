@@ -19,6 +19,7 @@ struct assembler_context {
     diagnostics diag;
     run_settings settings;
     width_flags widths;
+    width_claims claims;
     generated_labels anon;
     source_tracking sources;
     dependency_state dependencies;

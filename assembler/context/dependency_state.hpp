@@ -1,5 +1,6 @@
-// What --make-deps collects over a run: every source and the headers the preprocessor
-// read for it, in the order first seen, each written as make reads a file name.
+// What --make-deps collects over a run: every source, the headers the preprocessor read
+// for it and the files its .incbin statements read, in the order first seen, each
+// written as make reads a file name.
 #pragma once
 
 #include <set>
@@ -14,6 +15,7 @@ struct dependency_state {
     std::vector<std::string> names;  // make-quoted, in the order first seen
     std::set<std::string> seen;
     std::set<std::string> sources;   // names that are inputs rather than headers
+    std::vector<std::string> binaries; // files .incbin read for the source being assembled, as opened
 };
 
 } // namespace kestrel

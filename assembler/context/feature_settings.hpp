@@ -13,6 +13,7 @@ namespace kestrel {
 struct feature_settings {
     bool locations = false;               // --locations: "file:line: " before messages about the source
     bool track_widths = false;            // --track-widths: rep/sep with a constant switch the widths
+    bool quiet = false;                   // -q/--quiet: no symbol listing after the output
     std::vector<std::string> include_dirs; // --include-dir, in command-line order
     std::vector<std::string> defines;      // -D/--define NAME[=VALUE], in command-line order
     std::string make_deps_name;            // --make-deps <file>

@@ -49,6 +49,25 @@ std::string nop_label_name(generated_labels& anon)
     return buffer;
 }
 
+const std::string& position_label_name(generated_labels& anon)
+{
+    if (anon.position_name.empty()) {
+        ++anon.position_counter;
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "$Here$%u", anon.position_counter);
+        anon.position_name = buffer;
+        anon.position_defined = false;
+        anon.generated.push_back(anon.position_name);
+    }
+    return anon.position_name;
+}
+
+void forget_position_name(generated_labels& anon)
+{
+    anon.position_name.clear();
+    anon.position_defined = false;
+}
+
 const std::string& next_branch_name(generated_labels& anon, unsigned level)
 {
     if (const std::string* name = existing(anon.forward_names, level))

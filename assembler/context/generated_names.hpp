@@ -18,9 +18,20 @@ struct generated_labels {
     std::map<unsigned, std::string> backward_names; // latest "-" label of each level
     std::vector<std::string> generated;             // names generated since the last end of file
     std::vector<std::string> defined_in_file;       // generated names defined by the current file
+    // The name that "*" (the current position) stands for in the statement being
+    // assembled: made when the statement first reads a "*", defined at the statement's
+    // position before anything of it is emitted or evaluated.
+    std::uint32_t position_counter = 0;
+    std::string position_name;
+    bool position_defined = false;
 };
 
 std::string nop_label_name(generated_labels& anon);
+
+// The name "*" stands for in the current statement, made on first use.
+const std::string& position_label_name(generated_labels& anon);
+// A new statement (or a new position within one): the next "*" gets a new name.
+void forget_position_name(generated_labels& anon);
 
 // The name a "+" (next) or "-" (previous) reference of `level` stands for, made on first use.
 const std::string& next_branch_name(generated_labels& anon, unsigned level);

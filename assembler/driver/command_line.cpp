@@ -16,11 +16,11 @@ namespace {
 
 constexpr int SUBMETHOD_OPTION = 256;
 
-constexpr const char* short_options = "hVo:EcJf:IW:D:";
+constexpr const char* short_options = "hVo:EcJf:IW:D:q";
 
 // No new name may share its first letter with an older one (nor start with "out"), so
 // that every prefix that picked one option before still picks it.
-constexpr std::array<option, 19> long_options{{
+constexpr std::array<option, 20> long_options{{
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"output", required_argument, nullptr, 'o'},
@@ -38,6 +38,7 @@ constexpr std::array<option, 19> long_options{{
     {"track-widths", no_argument, nullptr, TRACK_WIDTHS_OPTION},
     {"listing", required_argument, nullptr, LISTING_OPTION},
     {"debug-symbols", required_argument, nullptr, DEBUG_SYMBOLS_OPTION},
+    {"quiet", no_argument, nullptr, 'q'},
     {"rom-mapping", required_argument, nullptr, ROM_MAPPING_OPTION},
     {nullptr, 0, nullptr, 0},
 }};
@@ -141,6 +142,7 @@ parse_outcome parse_command_line(int argc, char** argv, assembler_context& ctx, 
         case 'f': select_format(ctx, optarg); break;
         case 'I': settings.format = output_format::ips; break;
         case 'W': apply_warning_option(settings, ctx.diag, optarg); break;
+        case 'q': settings.features.quiet = true; break;
         default:
             if (!is_feature_option(c))
                 return parse_outcome::failed; // getopt_long has printed why

@@ -111,13 +111,16 @@ void collect_dependencies(assembler_context& ctx)
         deps.sources.insert(name);
         add_name(deps, std::move(name));
     }
-    if (deps.pending_file.empty())
-        return;
-    add_listed_names(deps, whole_file(deps.pending_file));
-    std::remove(deps.pending_file.c_str());
-    forget_removal(deps.pending_slot);
-    deps.pending_slot = -1;
-    deps.pending_file.clear();
+    if (!deps.pending_file.empty()) {
+        add_listed_names(deps, whole_file(deps.pending_file));
+        std::remove(deps.pending_file.c_str());
+        forget_removal(deps.pending_slot);
+        deps.pending_slot = -1;
+        deps.pending_file.clear();
+    }
+    for (const std::string& binary : deps.binaries)
+        add_name(deps, make_quoted(binary));
+    deps.binaries.clear();
 }
 
 std::string dependency_file_text(const assembler_context& ctx, std::string_view target)

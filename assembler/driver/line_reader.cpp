@@ -60,8 +60,9 @@ void split_statements(std::string_view line, object& obj)
 {
     // Statements are parsed straight from the line: nothing keeps a view of the text
     // beyond the statement, and every name that is stored is copied.
-    for_each_statement(line, [&obj](std::string_view text) {
+    for_each_statement(line, [&obj, line](std::string_view text) {
         statement_cursor cursor = make_cursor(text);
+        cursor.colon_after = separator_after(line, text) == ':';
         assemble_statement(cursor, obj);
     });
 }

@@ -16,6 +16,8 @@
 #include "assembler/object/object.hpp"
 #include "assembler/object/references.hpp"
 #include "assembler/object/symbol_dump.hpp"
+#include "assembler/object/undefined_names.hpp"
+#include "assembler/statements/typo_warnings.hpp"
 #include "common/exit_status.hpp"
 #include "common/whole_output.hpp"
 
@@ -121,10 +123,13 @@ int run_kestrel(int argc, char** argv, std::FILE* messages)
         discard_output(cl.output);
         return STATUS_FAILED;
     }
+    warn_undefined_names(obj);
+    warn_misspelt_instructions(obj);
     std::FILE* out = output_stream(cl.output);
     write_object(obj, out);
     std::fflush(out); // on a terminal the output comes before the listing
-    dump_symbols(obj);
+    if (!ctx.settings.features.quiet)
+        dump_symbols(obj);
     const std::string output_name = cl.output.name;
     finish_output(cl.output, ctx.diag);
     write_side_files(ctx, output_name, &obj);

@@ -1,5 +1,7 @@
 #include "assembler/driver/source_transforms.hpp"
 
+#include "assembler/expr/character_constant.hpp"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -35,14 +37,26 @@ constexpr std::array<std::uint8_t, 256> make_stops()
     stops[';'] = PLAIN | IN_COMMENT;
     stops['"'] = PLAIN | IN_STRING;
     stops['\\'] = IN_STRING;
+    stops['\''] = PLAIN;
     return stops;
 }
 
 constexpr std::array<std::uint8_t, 256> stops = make_stops();
 
+// The characters of a character constant at the start of `rest` that are passed over
+// as text, so that its ";" or double quote is not taken for a comment or a string; a
+// "#" in it is left to be examined. 1 for a quote that starts no constant.
+std::size_t character_constant_skip(std::string_view rest)
+{
+    const std::size_t length = character_constant_length(rest);
+    if (length == 0)
+        return 1;
+    return rest[length - 2] == '#' ? length - 2 : length;
+}
+
 } // namespace
 
-// Only a ";" outside double-quoted strings starts a comment. The preprocessor keeps
+// Only a ";" outside double-quoted strings and character constants starts a comment. The preprocessor keeps
 // string contents, so a ";" inside one reaches the assembler as it was written. Strings
 // are found as the statement parser finds them: a backslash takes the next character,
 // and a string left open runs to the end of the line. Once a comment has begun, quotes
@@ -64,6 +78,10 @@ void transform_outbound(std::string_view line, std::string& out)
         if (c == '"') {
             state = state == IN_STRING ? PLAIN : IN_STRING;
             ++i;
+            continue;
+        }
+        if (c == '\'') {
+            i += character_constant_skip(line.substr(i));
             continue;
         }
         if (c == '\\') {

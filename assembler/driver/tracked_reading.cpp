@@ -20,6 +20,7 @@ void assemble_line(std::string_view line, object& obj)
     for_each_statement(line, [&](std::string_view text) {
         const statement_start before = note_statement_start(obj);
         statement_cursor cursor = make_cursor(text);
+        cursor.colon_after = separator_after(line, text) == ':';
         assemble_statement(cursor, obj);
         record_statement(obj, before, line_first, line);
     });

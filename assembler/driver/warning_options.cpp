@@ -14,6 +14,11 @@ bool known_warning(std::string_view name)
     return std::binary_search(warning_names.begin(), warning_names.end(), name);
 }
 
+bool in_all(std::string_view name)
+{
+    return std::find(warnings_outside_all.begin(), warnings_outside_all.end(), name) == warnings_outside_all.end();
+}
+
 bool starts_with_negation(std::string_view text)
 {
     return text.substr(0, NEGATION.size()) == NEGATION;
@@ -27,7 +32,8 @@ void enable_warning(run_settings& settings, diagnostics& diag, std::string_view 
         disable_warning(settings, diag, option.substr(NEGATION.size()));
     } else if (option == "all" || option.empty()) {
         for (std::string_view name : warning_names)
-            enable_warning(settings, diag, name);
+            if (in_all(name))
+                enable_warning(settings, diag, name);
     } else if (known_warning(option)) {
         settings.enabled_warnings.insert(std::string(option));
     } else {
@@ -42,7 +48,8 @@ void disable_warning(run_settings& settings, diagnostics& diag, std::string_view
         enable_warning(settings, diag, option.substr(NEGATION.size()));
     } else if (option == "all" || option.empty()) {
         for (std::string_view name : warning_names)
-            disable_warning(settings, diag, name);
+            if (in_all(name))
+                disable_warning(settings, diag, name);
     } else if (known_warning(option)) {
         settings.enabled_warnings.erase(std::string(option));
     } else {

@@ -10,7 +10,13 @@
 namespace kestrel {
 
 // The warning classes -W knows, sorted.
-inline constexpr std::array<std::string_view, 3> warning_names{"jumps", "unused-label", "use32"};
+inline constexpr std::array<std::string_view, 7> warning_names{
+    "jumps", "mnemonic-label", "overwrite", "rep-sep", "undefined", "unused-label", "use32",
+};
+
+// The classes "all" leaves out: a module's calls to other modules are undefined names
+// too, so that class is only for asking.
+inline constexpr std::array<std::string_view, 1> warnings_outside_all{"undefined"};
 
 // Applies one -W argument: a name, "all" or empty for every class, and any number of
 // "no-" prefixes, each flipping between enabling and disabling.

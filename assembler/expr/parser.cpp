@@ -106,10 +106,12 @@ parsed anonymous_reference(parse_state& state, char run_char, unsigned count)
     return {std::make_unique<expr_label>(name), false};
 }
 
-// True when `c` can begin an operand: a number, a name, or '-', '~', '(' or '+'.
+// True when `c` can begin an operand: a number, a name, a character constant, the
+// current position "*", or '-', '~', '(' or '+'.
 bool may_start_operand(char c)
 {
-    return c == '$' || c == '_' || c == '-' || c == '~' || c == '(' || c == '+' || (c >= '0' && c <= '9')
+    return c == '$' || c == '%' || c == '\'' || c == '*' || c == '_' || c == '-' || c == '~' || c == '(' || c == '+'
+        || (c >= '0' && c <= '9')
         || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
@@ -149,7 +151,7 @@ parsed parse_minus(parse_state& state, unsigned run, unsigned depth, bool& refer
     return anonymous_reference(state, '-', run);
 }
 
-// A primary that is not a number or a name: '-', '~', '(' or a run of '+'. Sets
+// A primary that is not a number or a name: '-', '~', '(', '*' or a run of '+'. Sets
 // `reference` when the result is an anonymous reference, after which no operator is read.
 parsed parse_punctuation(parse_state& state, char excluded, unsigned depth, bool& reference)
 {
@@ -187,6 +189,10 @@ parsed parse_punctuation(parse_state& state, char excluded, unsigned depth, bool
             return {};
         reference = true;
         return anonymous_reference(state, '+', run);
+    case '*':
+        // Where a term starts, "*" is the current position; after one it multiplies.
+        ++cursor.pos;
+        return {std::make_unique<expr_label>(position_label_name(state.anon)), false};
     default:
         return {};
     }

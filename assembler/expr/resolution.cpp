@@ -79,6 +79,7 @@ std::int32_t evaluate_operand(operand& op, object& obj)
     // Without a tree the caller has already reported the missing expression.
     if (!op.tree)
         return 0;
+    define_position_label(obj);
     std::int32_t last_found = 0;
     for (const std::string& name : collect_labels(*op.tree)) {
         const label_lookup label = find_label(obj, name);

@@ -11,11 +11,12 @@ struct statement_cursor {
     std::size_t pos = 0;
     std::size_t end = 0;
     bool nesting_too_deep = false; // set by the parser when it refused an expression for its depth
+    bool colon_after = false;      // the statement was ended by a ":" (a label written "name:")
 };
 
 inline statement_cursor make_cursor(std::string_view text)
 {
-    return statement_cursor{text, 0, text.size(), false};
+    return statement_cursor{text, 0, text.size(), false, false};
 }
 
 inline char peek(const statement_cursor& cursor, std::size_t ahead = 0)

@@ -28,12 +28,24 @@ std::uint64_t exported_count(const object& obj)
     return count;
 }
 
+// A constant is exported with all its bits: no linker adds a base to it, so a value cut
+// to 16 bits would reach the other modules wrong.
+bool constants_fit_16_bit(const object& obj)
+{
+    for (symbol_id id = 0; id < obj.symbols.size(); ++id) {
+        const symbol& label = obj.symbols[id];
+        if (label.defined && label.base == segment_id::absolute && label.value > SMALL_LIMIT)
+            return false;
+    }
+    return true;
+}
+
 bool fits_16_bit(const object& obj, const undefined_list& names)
 {
     for (const segment& seg : obj.segments)
         if (lowest_address(seg.content) > SMALL_LIMIT || image_length(seg.content) > SMALL_LIMIT)
             return false;
-    return names.names.size() <= SMALL_LIMIT && exported_count(obj) <= SMALL_LIMIT;
+    return names.names.size() <= SMALL_LIMIT && exported_count(obj) <= SMALL_LIMIT && constants_fit_16_bit(obj);
 }
 
 // The image length as written: a segment that holds bytes at both 0 and $FFFFFFFF spans
@@ -100,7 +112,7 @@ void write_exported(const object& obj, std::FILE* out, unsigned width)
         for (const listed_label& label : labels_in_order(obj, segment_of(obj, id))) {
             put_text(out, *label.name);
             put_byte(out, 0);
-            put_byte(out, static_cast<std::uint8_t>(id));
+            put_byte(out, static_cast<std::uint8_t>(label.base)); // 1 for a constant
             put_little_endian(out, label.value, width);
         }
     }

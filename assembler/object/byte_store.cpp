@@ -114,12 +114,41 @@ void store_byte(byte_store& store, std::uint32_t address, std::uint8_t value)
     store_slowly(store, address, value);
 }
 
+void store_bytes(byte_store& store, std::uint32_t address, const std::uint8_t* data, std::size_t count,
+                 std::size_t room_after)
+{
+    if (count == 0)
+        return;
+    store_byte(store, address, data[0]); // aims the hint at the run that holds the address
+    std::vector<std::uint8_t>& bytes = store.hint.run->second;
+    const std::size_t wanted = bytes.size() + count - 1 + room_after;
+    if (store.hint.start + bytes.size() == std::uint64_t{address} + 1 && bytes.capacity() < wanted)
+        bytes.reserve(wanted);
+    for (std::size_t i = 1; i < count; ++i)
+        store_byte(store, static_cast<std::uint32_t>(address + i), data[i]);
+}
+
 std::uint8_t read_byte(const byte_store& store, std::uint32_t address)
 {
     auto run = run_covering(store.runs, address);
     if (run == store.runs.end())
         return 0;
     return run->second[address - run->first];
+}
+
+bool first_stored(const byte_store& store, std::uint32_t address, std::size_t count, std::uint32_t& found)
+{
+    if (count == 0)
+        return false;
+    if (run_covering(store.runs, address) != store.runs.end()) {
+        found = address;
+        return true;
+    }
+    const auto next = store.runs.upper_bound(address);
+    if (next == store.runs.end() || next->first - std::uint64_t{address} >= count)
+        return false;
+    found = next->first;
+    return true;
 }
 
 std::uint32_t lowest_address(const byte_store& store)

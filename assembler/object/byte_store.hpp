@@ -42,7 +42,15 @@ struct run_span {
 };
 
 void store_byte(byte_store& store, std::uint32_t address, std::uint8_t value);
+// Stores `count` bytes from `address` on (wrapping after $FFFFFFFF), exactly as that
+// many store_byte calls would. A block appended to a run makes room at once for itself
+// and for `room_after` more bytes that the caller is about to append.
+void store_bytes(byte_store& store, std::uint32_t address, const std::uint8_t* data, std::size_t count,
+                 std::size_t room_after = 0);
 std::uint8_t read_byte(const byte_store& store, std::uint32_t address);
+// The lowest stored address among the `count` addresses from `address` on (not wrapping);
+// false when none of them is stored.
+bool first_stored(const byte_store& store, std::uint32_t address, std::size_t count, std::uint32_t& found);
 std::uint32_t lowest_address(const byte_store& store); // 0 when empty
 std::uint64_t end_address(const byte_store& store);    // one past the highest stored address; 0 when empty
 std::vector<std::uint8_t> flatten(const byte_store& store);

@@ -1,6 +1,7 @@
 #include "assembler/object/labels.hpp"
 
 #include "assembler/context/assembler_context.hpp"
+#include "assembler/object/expression_references.hpp"
 #include "assembler/object/references.hpp"
 
 #include <algorithm>
@@ -86,6 +87,7 @@ void close_scope(object& obj)
     if (level == 0)
         report_error(obj.ctx.diag, "Error: More scopes closed than opened\n");
     resolve_references(obj, level);
+    settle_expression_references(obj, level);
     if (level > 1)
         discard_key(obj, level - 1);
     if (level > 0)
@@ -93,6 +95,11 @@ void close_scope(object& obj)
 }
 
 void define_label(object& obj, std::string_view name, std::uint32_t value)
+{
+    define_label(obj, name, value, member_order[segment_slot(obj.current_segment)]);
+}
+
+void define_label(object& obj, std::string_view name, std::uint32_t value, segment_id base)
 {
     const scope_key key = definition_key(obj, name);
     const segment_id id = member_order[segment_slot(obj.current_segment)];
@@ -107,6 +114,7 @@ void define_label(object& obj, std::string_view name, std::uint32_t value)
     ++obj.symbols.defined_count;
     label.used = false;
     label.segment = id;
+    label.base = base;
     label.key = key;
     label.value = value;
     label.slot = static_cast<std::uint32_t>(names.size());
@@ -119,13 +127,26 @@ void define_label_here(object& obj, std::string_view name)
     define_label(obj, name, current_position(obj));
 }
 
+void define_position_label(object& obj)
+{
+    generated_labels& anon = obj.ctx.anon;
+    if (anon.position_name.empty() || anon.position_defined)
+        return;
+    anon.position_defined = true;
+    define_label_here(obj, anon.position_name);
+    // A generated name is never worth an unused-label warning.
+    const symbol_id id = obj.symbols.find(anon.position_name);
+    if (id != NO_SYMBOL)
+        obj.symbols[id].used = true;
+}
+
 label_lookup find_label(const object& obj, std::string_view name)
 {
     const symbol_id id = obj.symbols.find(name);
     if (id == NO_SYMBOL || !obj.symbols[id].defined)
         return {};
     const symbol& label = obj.symbols[id];
-    return {true, label.segment, label.value};
+    return {true, label.segment, label.base, label.value};
 }
 
 void forget_label(object& obj, std::string_view name)
@@ -160,7 +181,7 @@ std::vector<listed_label> labels_in_order(const object& obj, const segment& seg)
         ids = names;
         sort_by_name(obj, ids);
         for (const symbol_id id : ids)
-            out.push_back({key, &obj.symbols.name(id), obj.symbols[id].value});
+            out.push_back({key, &obj.symbols.name(id), obj.symbols[id].value, obj.symbols[id].base});
     }
     return out;
 }

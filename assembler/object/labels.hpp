@@ -10,12 +10,20 @@ namespace kestrel {
 
 void open_scope(object& obj);
 void close_scope(object& obj);
+// Defines a label in the current segment. Its value counts from `base`: the current
+// segment's address unless given (another segment, or segment_id::absolute for a constant).
 void define_label(object& obj, std::string_view name, std::uint32_t value);
+void define_label(object& obj, std::string_view name, std::uint32_t value, segment_id base);
 void define_label_here(object& obj, std::string_view name);
+// Defines the name that "*" stands for in the current statement, at the current
+// position, when the statement has read a "*" and it is not defined yet. Called before
+// a statement emits or evaluates anything, so the position is the statement's own.
+void define_position_label(object& obj);
 
 struct label_lookup {
     bool found = false;
     segment_id segment = segment_id::text;
+    segment_id base = segment_id::text;
     std::uint32_t value = 0;
 };
 
@@ -28,6 +36,7 @@ struct listed_label {
     scope_key key = 0;
     const std::string* name = nullptr;
     std::uint32_t value = 0;
+    segment_id base = segment_id::text;
 };
 
 // The labels of one segment by ascending key, and under each key by name (compared

@@ -1,5 +1,9 @@
 #include "assembler/object/object.hpp"
 
+#include "assembler/context/assembler_context.hpp"
+
+#include <algorithm>
+
 namespace kestrel {
 
 namespace {
@@ -58,6 +62,11 @@ void start_pass(object& obj)
     }
     obj.symbols = symbol_table{};
     obj.references = reference_index{};
+    obj.check_overwrites = warning_enabled(obj.ctx.settings, "overwrite");
+    obj.check_width_claims = warning_enabled(obj.ctx.settings, "rep-sep");
+    obj.check_mnemonic_labels = warning_enabled(obj.ctx.settings, "mnemonic-label");
+    obj.overwrite_next = UINT64_MAX;
+    obj.label_suspects.clear();
 }
 
 void select_segment(object& obj, segment_id id)
@@ -77,11 +86,41 @@ void set_position(object& obj, std::uint32_t value)
     obj.moved_to = value;
 }
 
+namespace {
+
+// Reports bytes about to be stored over stored ones, once for a stretch of them.
+void check_overwrite(object& obj, const segment& seg, std::size_t count)
+{
+    std::uint32_t first = 0;
+    const std::size_t below_top = std::min<std::uint64_t>(count, (std::uint64_t{1} << 32) - seg.position);
+    if (first_stored(seg.content, seg.position, below_top, first)) {
+        const bool continues = obj.overwrite_segment == obj.current_segment && obj.overwrite_next == first;
+        if (!continues)
+            report_warning(obj.ctx.diag, "Warning: Storing over bytes already stored at $%04lX of %s\n",
+                           static_cast<unsigned long>(first), segment_name(obj.current_segment));
+        obj.overwrite_segment = obj.current_segment;
+        obj.overwrite_next = std::uint64_t{seg.position} + count;
+    }
+}
+
+} // namespace
+
 void emit_byte(object& obj, std::uint8_t value)
 {
     segment& seg = current_segment(obj);
+    if (obj.check_overwrites)
+        check_overwrite(obj, seg, 1);
     store_byte(seg.content, seg.position, value);
     ++seg.position; // wraps to 0 after $FFFFFFFF
+}
+
+void emit_bytes(object& obj, const std::uint8_t* data, std::size_t count, std::size_t room_after)
+{
+    segment& seg = current_segment(obj);
+    if (obj.check_overwrites)
+        check_overwrite(obj, seg, count);
+    store_bytes(seg.content, seg.position, data, count, room_after);
+    seg.position += static_cast<std::uint32_t>(count);
 }
 
 void set_link(object& obj, link_kind kind, std::uint32_t value)

@@ -4,7 +4,10 @@
 #include "assembler/object/byte_store.hpp"
 #include "assembler/object/reference_index.hpp"
 #include "assembler/object/symbol_table.hpp"
+#include "common/diagnostics.hpp"
 #include "common/o65_format.hpp"
+
+#include <boost/shared_ptr.hpp>
 
 #include <array>
 #include <cstdint>
@@ -54,12 +57,39 @@ struct fixup {
     std::uint32_t address = 0;
     ref_type type = 0;
     std::int32_t addend = 0;
-    segment_id target = segment_id::text; // segment holding the label
+    segment_id target = segment_id::text; // what the label's value counts from; absolute: a constant
     std::uint32_t value = 0;               // the label's value at resolution time
     // A branch whose distance its own statement fixes (the jump over a .nop filler): it
     // always reaches, so it is never marked for lengthening.
     bool fixed_reach = false;
 };
+
+// A reference whose value is an expression of labels rather than one label plus a
+// constant (`end - start`, `len * 2`). The object keeps the tree without looking into
+// it: the layer that built it settles it, through the object's `settle_expression`,
+// at every scope close until all its labels are known.
+struct expression_reference {
+    std::uint32_t address = 0;
+    ref_type type = 0;
+    std::uint32_t level = 0; // scope_level when the reference was made
+    boost::shared_ptr<const void> tree;
+    std::string text; // the printed form, for a message when it is never settled
+};
+
+enum class settle_result : std::uint8_t {
+    open,    // a label of it is not known yet
+    settled, // `value`, counting from `base` (a segment, or absolute for a constant)
+    refused, // known, but no relocation can carry it (reported)
+};
+
+struct settled_value {
+    settle_result result = settle_result::open;
+    segment_id base = segment_id::absolute;
+    std::uint32_t value = 0;
+};
+
+struct object;
+using expression_settler = settled_value (*)(object&, const expression_reference&);
 
 // Classified references, filled by finish_pass for the writers. `kept_low` is the low
 // byte of the full value (high class) or its low 16 bits (seg class), 0 otherwise.
@@ -83,9 +113,16 @@ struct segment {
     std::map<scope_key, std::vector<symbol_id>> label_table;
     std::vector<external> externals; // unresolved references, in creation order; see `resolved`
     std::vector<fixup> fixups;       // resolved references, in resolution order
+    std::vector<expression_reference> expression_refs; // not settled yet, in creation order
     std::array<std::vector<fixup_entry>, reloc_class_count> fixup_tables;
     std::array<std::vector<extern_entry>, reloc_class_count> extern_tables;
     std::set<std::uint32_t> jump_marks; // survives start_pass
+};
+
+struct label_suspect {
+    symbol_id name = NO_SYMBOL;
+    std::string_view mnemonic; // the instruction it is one letter away from
+    source_place place;        // where it was defined (with --locations)
 };
 
 struct object {
@@ -101,6 +138,21 @@ struct object {
     // statement emitted from a jump of the position.
     std::uint32_t position_moves = 0;
     std::uint32_t moved_to = 0;
+
+    // The typo warnings asked for, looked up once a pass since they are checked for every
+    // byte, instruction or label.
+    bool check_overwrites = false;      // -W overwrite
+    bool check_width_claims = false;    // -W rep-sep
+    bool check_mnemonic_labels = false; // -W mnemonic-label
+    // -W overwrite: emitted bytes are checked against the bytes already stored, and a
+    // stretch of overwrites is reported once, at its first byte.
+    segment_id overwrite_segment = segment_id::text;
+    std::uint64_t overwrite_next = UINT64_MAX; // the address that would continue the last one reported
+    // -W mnemonic-label: labels written without a colon that are one letter away from
+    // an instruction, checked for use at the end of the run.
+    std::vector<label_suspect> label_suspects;
+
+    expression_settler settle_expression = nullptr; // set by whoever adds an expression reference
 
     symbol_table symbols;       // every name of the pass, with its label
     reference_index references; // pending references by level and by name
@@ -118,6 +170,8 @@ void select_segment(object& obj, segment_id id);
 std::uint32_t current_position(const object& obj);
 void set_position(object& obj, std::uint32_t value);
 void emit_byte(object& obj, std::uint8_t value);
+// emit_byte for each of `count` bytes; `room_after` as for store_bytes.
+void emit_bytes(object& obj, const std::uint8_t* data, std::size_t count, std::size_t room_after = 0);
 void set_link(object& obj, link_kind kind, std::uint32_t value);
 
 } // namespace kestrel

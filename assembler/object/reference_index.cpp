@@ -112,7 +112,7 @@ void make_fixup(object& obj, segment& seg, std::uint32_t index)
     external& ref = seg.externals[index];
     symbol& label = obj.symbols[ref.name]; // chosen names are defined
     label.used = true;
-    seg.fixups.push_back({ref.address, ref.type, ref.addend, label.segment, label.value, ref.fixed_reach});
+    seg.fixups.push_back({ref.address, ref.type, ref.addend, label.base, label.value, ref.fixed_reach});
     ref.resolved = true;
 }
 

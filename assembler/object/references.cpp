@@ -1,5 +1,6 @@
 #include "assembler/object/references.hpp"
 
+#include "assembler/object/expression_references.hpp"
 #include "assembler/object/jump_correction.hpp"
 #include "assembler/object/labels.hpp"
 #include "assembler/object/source_location.hpp"
@@ -71,8 +72,10 @@ void classify_fixups(object& obj, segment& seg)
         if (!row)
             continue;
         const std::uint32_t value = ref.value + static_cast<std::uint32_t>(ref.addend);
-        seg.fixup_tables[static_cast<std::size_t>(row->table)].push_back(
-            {ref.target, ref.address, static_cast<std::uint16_t>(value & row->kept)});
+        // A constant's bytes are final wherever the segments go: nothing to relocate.
+        if (ref.target != segment_id::absolute)
+            seg.fixup_tables[static_cast<std::size_t>(row->table)].push_back(
+                {ref.target, ref.address, static_cast<std::uint16_t>(value & row->kept)});
         store_value(seg, *row, ref.address, value);
     }
 }
@@ -81,6 +84,7 @@ void classify_fixups(object& obj, segment& seg)
 
 void finish_pass(object& obj)
 {
+    report_open_expressions(obj);
     for (const segment_id id : member_order) {
         segment& seg = segment_of(obj, id);
         seg.jump_marks.clear();

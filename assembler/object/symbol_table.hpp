@@ -28,7 +28,10 @@ struct symbol {
     // Cleared by a definition; set again when a reference is resolved to the label or
     // its scope is discarded. forget_label leaves it as it is.
     bool used = true;
-    segment_id segment = segment_id::text;
+    segment_id segment = segment_id::text; // whose label table lists it
+    // What the value counts from: a segment's address (mostly `segment` itself), or
+    // segment_id::absolute for a constant. References to it are relocated by this.
+    segment_id base = segment_id::text;
     scope_key key = 0;
     std::uint32_t value = 0;
     std::uint32_t slot = 0; // position in its segment's list for `key`

@@ -3,9 +3,11 @@
 #include "assembler/context/assembler_context.hpp"
 #include "assembler/expr/parser.hpp"
 #include "assembler/statements/opcode_table.hpp"
+#include "assembler/object/labels.hpp"
 #include "assembler/object/object.hpp"
 #include "assembler/object/references.hpp"
 #include "assembler/statements/candidates.hpp"
+#include "assembler/statements/quoted_text.hpp"
 #include "assembler/statements/statement_words.hpp"
 
 #include <array>
@@ -39,15 +41,6 @@ param_kind width_of(unsigned item_size)
     return param_kind::none;
 }
 
-char escaped(char c)
-{
-    switch (c) {
-    case 'n': return '\n';
-    case 'r': return '\r';
-    default: return c;
-    }
-}
-
 // One item of a list: an operand of `size` bytes, or (without a tree) one character.
 struct data_piece {
     unsigned size = 1;
@@ -61,20 +54,9 @@ using data_pieces = std::vector<data_piece>;
 // to the end of the statement.
 void read_string(statement_cursor& cursor, data_pieces& list)
 {
-    ++cursor.pos; // the opening quote
-    while (!at_end(cursor)) {
-        char c = peek(cursor);
-        ++cursor.pos;
-        if (c == '"')
-            return;
-        if (c == '\\') {
-            if (at_end(cursor))
-                return;
-            c = escaped(peek(cursor));
-            ++cursor.pos;
-        }
+    read_quoted_text(cursor, [&list](char c) {
         list.push_back(data_piece{1, operand{}, static_cast<std::uint8_t>(c)});
-    }
+    });
 }
 
 // The list as one candidate; a character is a constant one-byte item.
@@ -92,6 +74,7 @@ candidate candidate_of(const data_pieces& list)
 // that the mark is refused with its listing; elsewhere the items go out one by one.
 void emit_list(object& obj, const data_pieces& list)
 {
+    define_position_label(obj);
     if (list.empty())
         return; // an empty candidate emits nothing
     if (has_jump_mark(obj)) {

@@ -1,6 +1,8 @@
 #include "assembler/statements/candidates.hpp"
 
 #include "assembler/context/assembler_context.hpp"
+#include "assembler/expr/expression_settling.hpp"
+#include "assembler/object/labels.hpp"
 #include "assembler/object/object.hpp"
 #include "assembler/object/references.hpp"
 
@@ -47,23 +49,18 @@ ref_type type_from_size(unsigned size)
     }
 }
 
-// What an operand names: a constant (no label), a label, or a label plus a constant.
+// What an operand names: a constant (no label), a label, a label plus a constant, or
+// an expression of labels that is settled once they are known.
 struct operand_reading {
     const std::string* label = nullptr;
     std::int32_t addend = 0;
+    bool expression = false;
 };
 
-const char* label_plus_constant_problem(const sum_group& sum)
+bool is_label_plus_constant(const sum_group& sum)
 {
-    if (sum.terms.size() != 2)
-        return "must have 2 elements";
-    if (!sum.terms[1].node || !sum.terms[1].node->is_const())
-        return "2nd elem isn't const";
-    if (sum.terms[0].negative)
-        return "1st elem must not be negative";
-    if (!dynamic_cast<const expr_label*>(sum.terms[0].node.get()))
-        return "1st elem must be a label";
-    return nullptr;
+    return sum.terms.size() == 2 && sum.terms[1].node && sum.terms[1].node->is_const() && !sum.terms[0].negative
+        && dynamic_cast<const expr_label*>(sum.terms[0].node.get());
 }
 
 // The constant term's value with its sign. Negating a sum flips the signs of its terms,
@@ -89,29 +86,28 @@ bool read_operand(const expression* tree, operand_reading& reading, diagnostics&
         reading.label = &label->name;
         return true;
     }
-    if (const auto* sum = dynamic_cast<const sum_group*>(tree)) {
-        if (const char* problem = label_plus_constant_problem(*sum)) {
-            report_error(diag, "Invalid pointer arithmetic (%s): '%s'\n", problem, tree->dump().c_str());
-            return false;
-        }
+    const auto* sum = dynamic_cast<const sum_group*>(tree);
+    if (sum && is_label_plus_constant(*sum)) {
         reading.label = &static_cast<const expr_label&>(*sum->terms[0].node).name;
         reading.addend = constant_term_value(sum->terms[1]);
         return true;
     }
-    report_error(diag, "Invalid parameter (not a label/const/label+const): '%s'\n", tree->dump().c_str());
-    return false;
+    reading.expression = true;
+    return true;
 }
 
 // The bytes of an operand of `size` bytes whose reference type is `prefix` (0: by size).
-void emit_value(object& obj, unsigned size, char prefix, const expression* tree, bool fixed_reach = false)
+void emit_value(object& obj, unsigned size, char prefix, const expr_ptr& tree, bool fixed_reach = false)
 {
     operand_reading reading;
-    if (!read_operand(tree, reading, obj.ctx.diag))
+    if (!read_operand(tree.get(), reading, obj.ctx.diag))
         return;
     const ref_type type = prefix != 0 ? prefix : type_from_size(size);
     const byte_layout* layout = layout_of(type);
     std::int32_t value = reading.addend;
-    if (reading.label) {
+    if (reading.expression) {
+        add_expression_reference(obj, type, tree);
+    } else if (reading.label) {
         add_reference(obj, type, *reading.label, value, fixed_reach);
         value = 0;
     } else if (type == REF_SHORT_RELATIVE || type == REF_NEAR_RELATIVE) {
@@ -124,35 +120,41 @@ void emit_value(object& obj, unsigned size, char prefix, const expression* tree,
         const std::int32_t shifted = value >> (layout->shift + 8 * i);
         emit_byte(obj, layout->zero ? 0 : static_cast<std::uint8_t>(shifted & 0xFF));
     }
+    // One byte of the value in a 16-bit immediate ("lda #<x" with a 16-bit accumulator):
+    // the byte, then 0.
+    for (unsigned i = layout->count; i < size; ++i)
+        emit_byte(obj, 0);
 }
 
 void emit_item(object& obj, const encoding_item& item)
 {
-    emit_value(obj, item.size, item.value.prefix, item.value.tree.get(), item.fixed_reach);
+    emit_value(obj, item.size, item.value.prefix, item.value.tree, item.fixed_reach);
 }
 
 } // namespace
 
 void emit_candidate(object& obj, const candidate& chosen)
 {
+    define_position_label(obj);
     for (const encoding_item& item : chosen.items)
         emit_item(obj, item);
 }
 
 void emit_operand(object& obj, unsigned size, const operand& value)
 {
-    emit_value(obj, size, value.prefix, value.tree.get());
+    emit_value(obj, size, value.prefix, value.tree);
 }
 
 void emit_opcode(object& obj, std::uint8_t opcode, const addressing_mode& mode, const operand& op1, const operand& op2,
                  const width_flags& widths)
 {
+    define_position_label(obj);
     emit_byte(obj, opcode); // the item of a constant byte: '<' keeps the low byte
     if (const unsigned size = param_size(mode.slot1, widths)) {
         const char prefix = mode.slot1 == param_kind::rel8    ? REF_SHORT_RELATIVE
                             : mode.slot1 == param_kind::rel16 ? REF_NEAR_RELATIVE
                                                               : op1.prefix;
-        emit_value(obj, size, prefix, op1.tree.get());
+        emit_value(obj, size, prefix, op1.tree);
     }
     if (const unsigned size = param_size(mode.slot2, widths))
         emit_operand(obj, size, op2);

@@ -61,6 +61,15 @@ match_result combine_second(match_result first, match_result second)
     return match_result::none;
 }
 
+// An immediate of the accumulator or index width. At 16 bits a byte prefix ("<", ">",
+// "^") still fits: it selects that byte, stored as a word whose high byte is 0.
+match_result register_immediate_test(const operand& op, bool wide)
+{
+    if (wide && op.prefix != 0 && width_test(op, param_kind::byte) == match_result::exact)
+        return match_result::exact;
+    return width_test(op, wide ? param_kind::word : param_kind::byte);
+}
+
 match_result first_slot_result(param_kind slot, const operand& op, bool finished, const width_flags& widths)
 {
     if (!finished)
@@ -69,8 +78,8 @@ match_result first_slot_result(param_kind slot, const operand& op, bool finished
     case param_kind::none:
     case param_kind::rel8:
     case param_kind::rel16: return match_result::exact;
-    case param_kind::a_sized: return width_test(op, widths.a_wide ? param_kind::word : param_kind::byte);
-    case param_kind::x_sized: return width_test(op, widths.x_wide ? param_kind::word : param_kind::byte);
+    case param_kind::a_sized: return register_immediate_test(op, widths.a_wide);
+    case param_kind::x_sized: return register_immediate_test(op, widths.x_wide);
     default: return width_test(op, slot);
     }
 }

@@ -3,9 +3,11 @@
 #include "assembler/context/assembler_context.hpp"
 #include "assembler/expr/parser.hpp"
 #include "assembler/expr/resolution.hpp"
+#include "assembler/expr/value_base.hpp"
 #include "assembler/object/labels.hpp"
 #include "assembler/object/object.hpp"
 #include "assembler/object/references.hpp"
+#include "assembler/statements/argument_directives.hpp"
 #include "assembler/statements/candidates.hpp"
 #include "assembler/statements/data_list.hpp"
 #include "assembler/statements/directives.hpp"
@@ -14,11 +16,13 @@
 #include "assembler/statements/mode_matching.hpp"
 #include "assembler/statements/opcode_table.hpp"
 #include "assembler/statements/statement_words.hpp"
+#include "assembler/statements/typo_warnings.hpp"
 #include "assembler/statements/width_tracking.hpp"
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -138,6 +142,8 @@ void assemble_row(statement_cursor& cursor, object& obj, const opcode_row& row, 
         }
         if (width_change)
             follow_width_change(obj, m.opcode);
+        else
+            check_width_claims(obj, m.opcode, mode_table[m.column], m.op1);
         return;
     }
     if (!matched) {
@@ -166,11 +172,19 @@ bool assign(statement_cursor& cursor, object& obj, std::string_view word)
     }
     if (refused_for_depth(cursor, start, obj))
         return false;
+    // "*" is defined first, so that it counts like any label; the base is judged before
+    // evaluation puts the labels' values in their place.
+    define_position_label(obj);
+    const std::optional<segment_id> base = value.tree ? value_base(*value.tree, obj) : std::nullopt;
     const auto v = static_cast<std::uint32_t>(evaluate_operand(value, obj));
-    if (word == "*")
+    if (word == "*") {
         set_position(obj, v);
-    else
+        forget_position_name(obj.ctx.anon); // a later "*" of the statement is the new position
+    } else if (base) {
+        define_label(obj, word, v, *base);
+    } else {
         define_label(obj, word, v);
+    }
     return true;
 }
 
@@ -178,6 +192,7 @@ bool assign(statement_cursor& cursor, object& obj, std::string_view word)
 
 void assemble_statement(statement_cursor& cursor, object& obj)
 {
+    forget_position_name(obj.ctx.anon);
     for (;;) {
         skip_blanks(cursor);
         if (is_statement_separator(peek(cursor)) && !at_end(cursor)) {
@@ -187,6 +202,7 @@ void assemble_statement(statement_cursor& cursor, object& obj)
         const std::string_view word = read_word(cursor);
         skip_blanks(cursor);
         if (!word.empty() && (word[0] == '+' || word[0] == '-')) {
+            forget_width_claims(obj);
             const auto level = static_cast<unsigned>(word.size());
             if (word[0] == '+')
                 define_forward_label(obj, level);
@@ -202,6 +218,8 @@ void assemble_statement(statement_cursor& cursor, object& obj)
             assemble_data_list(cursor, obj, size);
             return;
         }
+        if (assemble_argument_directive(word, cursor, obj))
+            return;
         if (word.empty() || word[0] == '.') {
             if (!at_end(cursor)) {
                 const std::string_view rest = remaining(cursor);
@@ -215,10 +233,16 @@ void assemble_statement(statement_cursor& cursor, object& obj)
                 return;
             continue;
         }
-        if (word == "*")
+        if (word == "*") {
             report_error(obj.ctx.diag, "Cannot define label '*'. Perhaps you meant '*= <value>'?\n");
-        else
-            define_label_here(obj, word);
+            continue;
+        }
+        const std::size_t labels_before = obj.symbols.defined_count;
+        define_label_here(obj, word);
+        forget_width_claims(obj);
+        // Only the statement's own end can be a colon right after the word.
+        if (obj.symbols.defined_count > labels_before && !(at_end(cursor) && cursor.colon_after))
+            note_label_without_colon(obj, word);
     }
 }
 

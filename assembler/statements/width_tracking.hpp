@@ -16,4 +16,14 @@ bool changes_widths(std::uint8_t opcode, const operand& value);
 // of the current segment, gives the bits. rep sets wide, sep sets narrow.
 void follow_width_change(object& obj, std::uint8_t opcode);
 
+// -W rep-sep, without --track-widths: after an instruction was emitted, a rep or sep
+// with a constant is remembered for each register it sets, and an immediate of a
+// register whose remembered width the width flags contradict is reported (once).
+struct addressing_mode;
+void check_width_claims(object& obj, std::uint8_t opcode, const addressing_mode& mode, const operand& op1);
+
+// A label may be reached with any width: what rep and sep said before it no longer counts
+// (nor after plp and rti, which take the widths from the stack).
+void forget_width_claims(object& obj);
+
 } // namespace kestrel

@@ -64,6 +64,23 @@ TEST(outbound_transform, keeps_semicolons_inside_strings)
         EXPECT_EQ(outbound(c.input), std::string(c.expected)) << "input: " << c.input;
 }
 
+// A character constant is passed over whole: its ";" or '"' is itself, its "#" is hidden.
+const outbound_case character_cases[] = {
+    {"lda #';' ; c\n", "lda \x01';' // c\n"},
+    {".byt '\"', \"a;b\";c\n", ".byt '\"', \"a;b\"//c\n"},
+    {".byt '\\'' ; c\n", ".byt '\\'' // c\n"},
+    {".byt '\\\\';c\n", ".byt '\\\\'//c\n"},
+    {".byt '#', '\\#'\n", ".byt '\x01', '\\\x01'\n"},
+    {"it's ; a 'b;c'\n", "it's // a 'b//c'\n"}, // a quote that starts no constant is text
+    {"';\n", "'//\n"},
+};
+
+TEST(outbound_transform, passes_over_character_constants)
+{
+    for (const auto& c : character_cases)
+        EXPECT_EQ(outbound(c.input), std::string(c.expected)) << "input: " << c.input;
+}
+
 TEST(outbound_transform, a_string_ends_with_its_line)
 {
     std::string out;

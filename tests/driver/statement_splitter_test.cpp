@@ -37,6 +37,8 @@ const split_case split_cases[] = {
     {"a\\:b\n", {"a\\", "b"}},
     {"\"x\"y:z\n", {"\"x\"y", "z"}},
     {".byt \"\":\":\"\n", {".byt \"\"", "\":\""}},
+    {".byt ':', '\"', '\\'':inx\n", {".byt ':', '\"', '\\''", "inx"}},
+    {"a':b\n", {"a'", "b"}},
 };
 
 TEST(statement_splitter, cuts_at_separators_outside_strings)

@@ -16,13 +16,15 @@ struct warning_case {
 
 const warning_case warning_cases[] = {
     {{"jumps"}, {"jumps"}, ""},
-    {{"all"}, {"jumps", "unused-label", "use32"}, ""},
-    {{""}, {"jumps", "unused-label", "use32"}, ""},
-    {{"all", "no-jumps"}, {"unused-label", "use32"}, ""},
+    {{"all"}, {"jumps", "mnemonic-label", "overwrite", "rep-sep", "unused-label", "use32"}, ""},
+    {{""}, {"jumps", "mnemonic-label", "overwrite", "rep-sep", "unused-label", "use32"}, ""},
+    {{"all", "no-jumps"}, {"mnemonic-label", "overwrite", "rep-sep", "unused-label", "use32"}, ""},
+    {{"undefined", "all", "no-all"}, {"undefined"}, ""}, // "all" never touches "undefined"
+    {{"undefined", "no-undefined"}, {}, ""},
     {{"all", "no-"}, {}, ""},
     {{"all", "no-all"}, {}, ""},
     {{"no-no-jumps"}, {"jumps"}, ""},
-    {{"no-no-all"}, {"jumps", "unused-label", "use32"}, ""},
+    {{"no-no-all"}, {"jumps", "mnemonic-label", "overwrite", "rep-sep", "unused-label", "use32"}, ""},
     {{"use32", "no-no-no-use32"}, {}, ""},
     {{"jumps", "no-jumps", "use32"}, {"use32"}, ""},
     {{"bogus"}, {}, "Error: Invalid warning option -Wbogus\n"},

@@ -87,6 +87,54 @@ TEST(ParseNumbers, LiteralValues)
     }
 }
 
+// Binary numbers, "_" between hexadecimal and binary digits, and character constants.
+TEST(ParseNumbers, BinaryAndCharacterValues)
+{
+    struct value_case {
+        const char* text;
+        std::int32_t value;
+        std::size_t pos;
+    };
+    const value_case cases[] = {
+        {"%0101", 5, 5}, {"%1000_0001", 129, 10}, {"%1_", 1, 3}, {"-%11", -3, 4},
+        {"$12_34", 0x1234, 6}, {"0x1_0", 16, 5}, {"$FF_FF_FF_FF", -1, 12},
+        {"'A'", 65, 3}, {"'\\''", 39, 4}, {"'\\\\'", 92, 4}, {"'\\n'", 10, 4}, {"'\\r'", 13, 4},
+        {"'\\x'", 'x', 4}, {"';'", ';', 3}, {"'\"'", '"', 3}, {"' '", ' ', 3}, {"-'a'", -97, 4},
+        {"'a'+1", 98, 5}, {"%11*'b'", 3 * 98, 7},
+    };
+    for (const auto& c : cases) {
+        generated_labels anon;
+        operand op;
+        const auto r = parse_text(c.text, anon, &op);
+        ASSERT_TRUE(r.ok) << c.text;
+        ASSERT_EQ(op.tree->kind(), node_kind::number) << c.text;
+        EXPECT_EQ(op.tree->get_const(), c.value) << c.text;
+        EXPECT_EQ(r.pos, c.pos) << c.text;
+    }
+    // No number: the cursor stays on the "%" or the quote.
+    for (const char* text : {"%", "%2", "%012", "%10a", "%_1", "'ab'", "''", "'a", "'''", "'\\'"}) {
+        generated_labels anon;
+        const auto r = parse_raw(text, anon);
+        EXPECT_FALSE(r.ok) << text;
+        EXPECT_EQ(r.pos, 0u) << text;
+    }
+}
+
+// "*" where a term starts is the statement's position, one name for every "*" of it;
+// after a term it multiplies.
+TEST(ParseExpression, CurrentPosition)
+{
+    generated_labels anon;
+    const std::string here = position_label_name(anon);
+    EXPECT_EQ(parse_raw("*", anon).printed, here);
+    EXPECT_EQ(parse_raw("* + 2", anon).printed, "(+" + here + "+$2)");
+    EXPECT_EQ(parse_raw("**2", anon).printed, "(" + here + "*$2)");
+    EXPECT_EQ(parse_raw("2*3", anon).printed, "$6");
+    EXPECT_EQ(parse_raw("end-*", anon).printed, "(+end-" + here + ")");
+    forget_position_name(anon);
+    EXPECT_NE(parse_raw("*", anon).printed, here);
+}
+
 // Binary operators are folded as soon as both sides are constant; unary ones are not.
 TEST(ParseExpression, FoldsOnlyBinaryConstants)
 {

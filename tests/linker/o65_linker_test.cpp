@@ -77,6 +77,28 @@ TEST_F(linker_fixture, names_resolve_against_text_globals_of_any_module)
     EXPECT_TRUE(linker.modules[0].unresolved.empty());
 }
 
+TEST_F(linker_fixture, constants_keep_their_value_and_are_shared_when_equal)
+{
+    o65_object header_user = text_object({0x8D, 0x00, 0x21}, {{"entry", 0}});
+    define_symbol(header_user, segment_id::absolute, "INIDISP", 0x2100);
+    o65_object other_user = text_object({0xA2, 0x00, 0x00});
+    define_symbol(other_user, segment_id::absolute, "INIDISP", 0x2100);
+    add_external_reloc(other_user, segment_id::text, 2, "LATER", 1); // a constant of a later module
+    o65_object later = text_object({});
+    define_symbol(later, segment_id::absolute, "LATER", 0x1234);
+    add(header_user, "a.o65");
+    add(other_user, "b.o65");
+    add(later, "c.o65");
+    place({0xC08000, 0xC18000, 0xC28000});
+    link_modules(linker);
+    EXPECT_EQ(captured.text(), "");
+    ASSERT_EQ(linker.modules.size(), 3u);
+    EXPECT_EQ(find_symbol(linker.modules[0].object, segment_id::absolute, "INIDISP"), 0x2100u);
+    EXPECT_EQ(find_symbol(linker.modules[0].object, segment_id::text, "entry"), 0xC08000u);
+    EXPECT_EQ(module_text(linker, 0), (byte_vector{0x8D, 0x00, 0x21}));
+    EXPECT_EQ(module_text(linker, 1), (byte_vector{0xA2, 0x34, 0x12}));
+}
+
 TEST_F(linker_fixture, unresolved_names_are_reported_per_module_and_at_the_end)
 {
     o65_object obj = text_object({0, 0, 0, 0});

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace kestrel::linker {
 namespace {
 
@@ -205,7 +207,7 @@ TEST_F(reader, UnsupportedEntriesAreReportedAndDropped)
     }
 }
 
-TEST_F(reader, GlobalsOfNoSegmentAreDropped)
+TEST_F(reader, ConstantsAreKeptApartAndGlobalsOfNoSegmentDropped)
 {
     o65_file file;
     file.globals = {{"undef", 0, 1}, {"abs", 1, 2}, {"odd", 6, 3}, {"code", 2, 4}, {"odd7", 0xFF, 5}};
@@ -215,6 +217,7 @@ TEST_F(reader, GlobalsOfNoSegmentAreDropped)
         kept += s.symbols.size();
     EXPECT_EQ(kept, 1u);
     EXPECT_EQ(find_symbol(obj, TEXT, "code"), 4u);
+    EXPECT_EQ(obj.absolute_symbols, (std::map<std::string, std::uint32_t>{{"abs", 2}}));
     EXPECT_EQ(messages.text(), "");
 }
 

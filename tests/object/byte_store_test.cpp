@@ -111,5 +111,51 @@ TEST(ByteStore, TopOfAddressSpaceEndsRunAndPositionWraps)
     EXPECT_EQ(next_run(store, 0xFFFFFFFF).length, 0u);
 }
 
+// A block stores what as many single stores would: over existing bytes, joining the
+// run after it, and wrapping at the top of the address space.
+TEST(ByteStore, BlockStoresAsSingleStoresWould)
+{
+    const bytes block{1, 2, 3, 4, 5};
+    for (const std::uint32_t at : {0x0Fu, 0x10u, 0x12u, 0x16u, 0xFFFFFFFDu}) {
+        byte_store one_by_one;
+        byte_store at_once;
+        for (byte_store* store : {&one_by_one, &at_once}) {
+            store_all(*store, 0x10, bytes{9, 9, 9});
+            store_all(*store, 0x17, bytes{8});
+        }
+        store_all(one_by_one, at, block);
+        store_bytes(at_once, at, block.data(), block.size());
+        EXPECT_EQ(at_once.runs, one_by_one.runs) << at;
+    }
+    testing::object_fixture f;
+    emit_bytes(f.obj, block.data(), block.size());
+    EXPECT_EQ(current_position(f.obj), 5u);
+    EXPECT_EQ(current_segment(f.obj).content.runs.at(0), block);
+}
+
+TEST(ByteStore, FirstStoredAddressOfARange)
+{
+    byte_store store;
+    store_all(store, 0x10, bytes{1, 2});
+    store_all(store, 0x20, bytes{3});
+    struct range_case {
+        std::uint32_t address;
+        std::size_t count;
+        bool stored;
+        std::uint32_t first;
+    };
+    const range_case cases[] = {
+        {0x00, 0x10, false, 0}, {0x00, 0x11, true, 0x10}, {0x11, 1, true, 0x11}, {0x12, 0x0E, false, 0},
+        {0x12, 0x0F, true, 0x20}, {0x21, 100, false, 0},  {0x10, 0, false, 0},
+    };
+    for (const range_case& c : cases) {
+        std::uint32_t first = 0;
+        EXPECT_EQ(first_stored(store, c.address, c.count, first), c.stored) << c.address << " " << c.count;
+        if (c.stored) {
+            EXPECT_EQ(first, c.first) << c.address << " " << c.count;
+        }
+    }
+}
+
 } // namespace
 } // namespace kestrel

@@ -66,6 +66,25 @@ TEST(Classification, FixupsStoreValuePlusAddendAndFillTheirTable)
     }
 }
 
+TEST(Classification, ReferencesToConstantsStoreTheirValueAndFillNoTable)
+{
+    for (const class_case& c : fixup_cases) {
+        SCOPED_TRACE(std::string(1, c.type));
+        object_fixture f;
+        open_scope(f.obj);
+        define_label(f.obj, "constant", 0x123456, segment_id::absolute);
+        set_position(f.obj, 0x20);
+        f.reference(c.type, "constant", 0x10, c.width);
+        close_scope(f.obj);
+        finish_pass(f.obj);
+        EXPECT_EQ(bytes_in_range(text(f).content, 0x20, c.width), c.stored);
+        for (const auto& table : text(f).fixup_tables)
+            EXPECT_TRUE(table.empty());
+        ASSERT_EQ(text(f).fixups.size(), 1u);
+        EXPECT_EQ(text(f).fixups[0].target, segment_id::absolute);
+    }
+}
+
 TEST(Classification, ExternalsStoreTheAddendAndFillTheirTable)
 {
     for (const class_case& c : extern_cases) {

@@ -109,7 +109,7 @@ TEST_F(emission_fixture, constant_relative_target_is_an_error_with_placeholders)
     EXPECT_TRUE(segment_of(obj, segment_id::text).externals.empty());
 }
 
-TEST_F(emission_fixture, unusable_operands_are_reported_and_skipped)
+TEST_F(emission_fixture, expressions_of_labels_are_recorded_to_be_settled)
 {
     // Built by hand: shapes that simplification would not leave, checked in order.
     emit(2, 0, sum(std::make_unique<expr_label>("a"), std::make_unique<expr_label>("b"), true));
@@ -125,12 +125,18 @@ TEST_F(emission_fixture, unusable_operands_are_reported_and_skipped)
     three->terms.push_back(term{std::make_unique<expr_number>(1), false});
     emit(2, 0, three);
     emit(2, 0, boost::make_shared<expr_mul>(std::make_unique<expr_label>("a"), std::make_unique<expr_number>(2)));
-    EXPECT_EQ(emitted(), (std::vector<std::uint8_t>{0, 0})); // only the well-formed label+constant
-    EXPECT_EQ(messages(), "Invalid pointer arithmetic (2nd elem isn't const): '(+a-b)'\n"
-                          "Invalid pointer arithmetic (1st elem must not be negative): '(-a+$1)'\n"
-                          "Invalid pointer arithmetic (1st elem must be a label): '(+(a*$2)+$1)'\n"
-                          "Invalid pointer arithmetic (must have 2 elements): '(+a+b+$1)'\n"
-                          "Invalid parameter (not a label/const/label+const): '(a*$2)'\n");
+    // Every one gets its placeholder bytes; only the label plus a constant is a plain
+    // reference, the others wait, with their printed form, until their labels are known.
+    EXPECT_EQ(emitted(), std::vector<std::uint8_t>(12, 0));
+    EXPECT_EQ(messages(), "");
+    const segment& text = segment_of(obj, segment_id::text);
+    ASSERT_EQ(text.externals.size(), 1u);
+    EXPECT_EQ(text.externals[0].address, 2u);
+    std::vector<std::string> waiting;
+    for (const expression_reference& ref : text.expression_refs)
+        waiting.push_back(std::to_string(ref.address) + " " + ref.text);
+    EXPECT_EQ(waiting, (std::vector<std::string>{"0 (+a-b)", "4 (-a+$1)", "6 (+(a*$2)+$1)", "8 (+a+b+$1)",
+                                                 "10 (a*$2)"}));
 }
 
 } // namespace

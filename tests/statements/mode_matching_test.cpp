@@ -50,7 +50,8 @@ TEST(match_mode, modes_with_default_widths)
         {1, "# $12", EXACT, "$12", ""},
         {1, "#$10000", NO, "", ""},
         {1, "#label", MAYBE, "label", ""},
-        {1, "#<label", NO, "", ""},
+        {1, "#<label", EXACT, "<label", ""}, // the low byte as a 16-bit immediate
+        {2, "#^label", EXACT, "^label", ""},
         {1, "#!label", EXACT, "!label", ""},
         {1, "#$12,x", NO, "", ""},
         {1, "$12", NO, "", ""},

@@ -6,6 +6,7 @@
 #include "assembler/context/assembler_context.hpp"
 #include "assembler/object/labels.hpp"
 #include "assembler/object/object.hpp"
+#include "assembler/object/references.hpp"
 
 #include <gtest/gtest.h>
 
@@ -101,10 +102,14 @@ TEST_F(statement_fixture, operand_of_thousands_of_terms)
     }
     assemble(constants);
     assemble(labels);
-    EXPECT_EQ(bytes(), (byte_list{0x40, 0x1F, 0xAD}));
+    assemble(labels + "+u");
+    assemble("t = 2");
+    close_scope(obj); // settles the sum of t's, which u leaves open
+    finish_pass(obj);
+    EXPECT_EQ(bytes(), (byte_list{0x40, 0x1F, 0xAD, 0x80, 0x3E, 0xAD, 0x00, 0x00}));
     const std::string text = messages();
-    EXPECT_EQ(text.rfind("Invalid pointer arithmetic (must have 2 elements): '(+t+t+t", 0), 0u) << text.substr(0, 80);
-    EXPECT_EQ(text.find('\n'), text.size() - 1); // one message
+    EXPECT_EQ(text.rfind("Error: '(+u+t+t", 0), 0u) << text.substr(0, 80);
+    EXPECT_EQ(text.find('\n'), text.size() - 1); // one message, for the sum that u leaves open
 }
 
 TEST_F(statement_fixture, too_deep_nesting_is_one_error_and_emits_nothing)

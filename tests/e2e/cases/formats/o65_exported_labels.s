@@ -1,7 +1,7 @@
 ; Labels of all four segments go into one exported list: TEXT, DATA, ZERO, BSS, each by
 ; scope key and then by name. A file that ends inside two nested scopes keeps the labels
-; of the outer one (key 1); the innermost is closed and its labels are gone. A value
-; above $FFFF is exported with its low 16 bits in 16-bit mode.
+; of the outer one (key 1); the innermost is closed and its labels are gone. A label
+; value above $FFFF is exported with its low 16 bits in 16-bit mode.
 ;! args: -o {out} {src}
 ;! out-hex: 01 00 6F 36 35 00 00 90 00 00 04 00 00 00 01 00 00 00 01 00 00 00 01 00 00 00
 ;! out-hex: 10 02 6B 65 73 74 72 65 6C 20 31 2E 36 2E 30 00 00
@@ -24,7 +24,7 @@
 ;! stderr:  0000 buf
     .text
 main nop
-big = $123456
+big = main + $123456
     .data
 dat .byt 1
     .zero

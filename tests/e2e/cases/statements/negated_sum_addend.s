@@ -1,8 +1,8 @@
 ; Negating a sum flips the signs of its terms; a label plus a subtracted constant still
 ; records the expression's value, in instructions, data lists and with every prefix.
-; A negated label stays refused.
+; A negated constant plus a constant is a constant as well.
 ;! args: -f raw -o {out} {src}
-;! exit: 1
+;! exit: 0
 a = 5
 v = -(-a-1)
  lda -(-a-1)
@@ -20,8 +20,7 @@ v = -(-a-1)
  .byt <-(-a-1), >-(-a-$101)
 ;! out-hex: 06 01
  lda -(a+1)
-;! out-hex: AD
-;! stderr: Invalid pointer arithmetic (1st elem must not be negative): '(-a-$1)'
+;! out-hex: AD FA FF
 ;! stderr: Warning: Labels are not written into a RAW file.
 ;! stderr: Labels in the TEXT segment:
 ;! stderr:  0005 a

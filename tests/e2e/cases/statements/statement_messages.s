@@ -26,8 +26,8 @@
 ;! stderr: Error: '' is invalid parameter for 'brk' in current context (0 choices).
     nop nop
 ;! stderr: Error: 'nop' is invalid parameter for 'nop' in current context (0 choices).
-    jml $123456
-;! stderr: Error: '$123456' is invalid parameter for 'jml' in current context (0 choices).
+    jml ($1234)
+;! stderr: Error: '($1234)' is invalid parameter for 'jml' in current context (0 choices).
     .as 1
 ;! stderr: Error: '1' is invalid parameter for '.as' in current context (0 choices).
     .( x
