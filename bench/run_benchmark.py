@@ -11,15 +11,19 @@ to labels defined later) and prints, in one run on the same inputs, one row for 
 
 Each row gives the floor, the wall time of `gcc -E -` alone on the same text (for the
 project: the jobs one after another, and as many at once as the processors this process
-may run on), kestrel's wall time and the ratios, kestrel's own CPU time (its preprocessor
-jobs not counted) and kestrel's own peak resident memory (likewise).
+may run on), kestrel's wall time with the spread of the runs, the ratios, kestrel's own
+CPU time (its preprocessor jobs not counted) and kestrel's own peak resident memory
+(likewise). Times are medians of --repeat runs, the floors measured in turn with them.
+Two more rows repeat runs with one option changed: the largest program with --listing
+(its own CPU against the same run without it), and the project with KESTREL_JOBS=1 (its
+own CPU against the default number of jobs).
 
 Kestrel's own CPU time is read from /proc/PID/schedstat once it has ended and before it
 is reaped; its peak memory is the last VmHWM of /proc/PID/status seen while it runs, in a
 run of its own. Both need Linux.
 
 Usage: bench/run_benchmark.py [--kestrel build/kestrel] [--sizes 100000,1000000]
-                              [--files 200] [--file-statements 500] [--repeat 3]
+                              [--files 200] [--file-statements 500] [--repeat 7]
 """
 import argparse
 import os
@@ -138,11 +142,11 @@ def own_cpu_seconds(pid):
         return int(stat.read().split()[0]) / 1e9
 
 
-def run_kestrel(cmd, stderr_path):
+def run_kestrel(cmd, stderr_path, env=None):
     """Wall time and own CPU time of one run of kestrel."""
     with open(os.devnull, "rb") as null_in, open(os.devnull, "wb") as null_out, open(stderr_path, "wb") as err:
         start = time.perf_counter()
-        proc = subprocess.Popen(cmd, stdin=null_in, stdout=null_out, stderr=err)
+        proc = subprocess.Popen(cmd, stdin=null_in, stdout=null_out, stderr=err, env=env)
         os.waitid(os.P_PID, proc.pid, os.WEXITED | os.WNOWAIT)
         elapsed = time.perf_counter() - start
         cpu = own_cpu_seconds(proc.pid)
@@ -153,12 +157,12 @@ def run_kestrel(cmd, stderr_path):
     return elapsed, cpu
 
 
-def own_peak_mib(cmd, stderr_path):
+def own_peak_mib(cmd, stderr_path, env=None):
     """The last peak resident size of kestrel itself seen while it runs (its children
     are other processes and not counted)."""
     peak_kib = 0
     with open(os.devnull, "rb") as null_in, open(os.devnull, "wb") as null_out, open(stderr_path, "wb") as err:
-        proc = subprocess.Popen(cmd, stdin=null_in, stdout=null_out, stderr=err)
+        proc = subprocess.Popen(cmd, stdin=null_in, stdout=null_out, stderr=err, env=env)
         while proc.poll() is None:
             try:
                 with open(f"/proc/{proc.pid}/status") as status:
@@ -171,14 +175,43 @@ def own_peak_mib(cmd, stderr_path):
     return peak_kib / 1024.0
 
 
-def measure(kestrel, inputs, output, tmp, repeat, serial_jobs_only):
+def median(values):
+    ordered = sorted(values)
+    middle = len(ordered) // 2
+    return ordered[middle] if len(ordered) % 2 else (ordered[middle - 1] + ordered[middle]) / 2
+
+
+class row:
+    """The medians of one input's runs, each kestrel run beside a run of its floor."""
+
+    def __init__(self, floors, parallels, runs, peak):
+        self.floor = median(floors)
+        self.parallel = median(parallels) if parallels else None
+        walls = [wall for wall, _ in runs]
+        self.wall = median(walls)
+        self.low, self.high = min(walls), max(walls)
+        self.cpu = median([cpu for _, cpu in runs])
+        self.peak = peak
+
+
+def measure(kestrel, inputs, output, tmp, repeat, serial_jobs_only, options=(), env=None):
     err = os.path.join(tmp, "kestrel.err")
-    cmd = [kestrel, "-o", output] + inputs
-    floor = min(run_gcc(inputs, 1) for _ in range(repeat))
-    parallel = None if serial_jobs_only else min(run_gcc(inputs, processors()) for _ in range(repeat))
-    runs = [run_kestrel(cmd, err) for _ in range(repeat)]
-    wall, cpu = min(runs)
-    return floor, parallel, wall, cpu, own_peak_mib(cmd, err)
+    cmd = [kestrel, "-o", output, *options] + inputs
+    floors, parallels, runs = [], [], []
+    for _ in range(repeat):
+        floors.append(run_gcc(inputs, 1))
+        if not serial_jobs_only:
+            parallels.append(run_gcc(inputs, processors()))
+        runs.append(run_kestrel(cmd, err, env))
+    return row(floors, parallels, runs, own_peak_mib(cmd, err, env))
+
+
+def print_row(label, count, r):
+    parallel = f"{r.parallel:>7.3f}" if r.parallel else f"{'':>7}"
+    ratio = f"{r.wall / r.parallel:>6.2f}" if r.parallel else f"{'':>6}"
+    spread = f"{r.low:.3f}-{r.high:.3f}"
+    print(f"{label:>24} {count:>10} {r.floor:>8.3f} {parallel} {r.wall:>9.3f} {spread:>13} "
+          f"{r.wall / r.floor:>7.2f} {ratio} {r.cpu:>9.3f} {r.peak:>7.1f}")
 
 
 def main():
@@ -187,35 +220,48 @@ def main():
     parser.add_argument("--sizes", default="100000,1000000")
     parser.add_argument("--files", type=int, default=200)
     parser.add_argument("--file-statements", type=int, default=500)
-    parser.add_argument("--repeat", type=int, default=3)
+    parser.add_argument("--repeat", type=int, default=7)
     args = parser.parse_args()
     kestrel = os.path.abspath(args.kestrel)
 
-    print(f"processors: {processors()}")
-    header = (f"{'input':>22} {'statements':>10} {'floor s':>8} {'par. s':>7} {'kestrel s':>9} "
-              f"{'x floor':>7} {'x par.':>6} {'own CPU s':>9} {'own MiB':>7}")
-    print(header)
+    print(f"processors: {processors()}; medians of {args.repeat} runs")
+    print(f"{'input':>24} {'statements':>10} {'floor s':>8} {'par. s':>7} {'kestrel s':>9} {'spread s':>13} "
+          f"{'x floor':>7} {'x par.':>6} {'own CPU s':>9} {'own MiB':>7}")
     singles = []
+    notes = []
     with tempfile.TemporaryDirectory() as tmp:
         output = os.path.join(tmp, "out.o65")
+        largest = None
         for size in (int(s) for s in args.sizes.split(",") if s):
             src = os.path.join(tmp, f"bench_{size}.s")
             count = generate(src, size)
-            floor, _, wall, cpu, peak = measure(kestrel, [src], output, tmp, args.repeat, True)
-            singles.append((count, wall))
-            print(f"{'1 file':>22} {count:>10} {floor:>8.3f} {'':>7} {wall:>9.3f} {wall / floor:>7.2f} "
-                  f"{'':>6} {cpu:>9.3f} {peak:>7.1f}")
+            r = measure(kestrel, [src], output, tmp, args.repeat, True)
+            singles.append((count, r.wall))
+            print_row("1 file", count, r)
+            largest = (src, count, r)
+        if largest:
+            src, count, plain = largest
+            listing = os.path.join(tmp, "out.lst")
+            r = measure(kestrel, [src], output, tmp, args.repeat, True, ("--listing", listing))
+            print_row("1 file, --listing", count, r)
+            notes.append(f"--listing: own CPU x{r.cpu / plain.cpu:.2f} of the same run without it, "
+                         f"own memory {r.peak:.1f} MiB against {plain.peak:.1f} MiB")
         if args.files > 0:
             project = os.path.join(tmp, "project")
             os.mkdir(project)
             paths, count = generate_project(project, args.files, args.file_statements)
-            floor, parallel, wall, cpu, peak = measure(kestrel, paths, output, tmp, args.repeat, False)
             label = f"{args.files} files of {count // args.files}"
-            print(f"{label:>22} {count:>10} {floor:>8.3f} {parallel:>7.3f} {wall:>9.3f} {wall / floor:>7.2f} "
-                  f"{wall / parallel:>6.2f} {cpu:>9.3f} {peak:>7.1f}")
+            default = measure(kestrel, paths, output, tmp, args.repeat, False)
+            print_row(label, count, default)
+            one_job = measure(kestrel, paths, output, tmp, args.repeat, False, (),
+                              dict(os.environ, KESTREL_JOBS="1"))
+            print_row(label + ", 1 job", count, one_job)
+            notes.append(f"KESTREL_JOBS=1: own CPU x{one_job.cpu / default.cpu:.2f} of the default number of jobs")
     if len(singles) >= 2:
         (c0, k0), (c1, k1) = singles[0], singles[-1]
         print(f"growth: {c1 / c0:.1f}x statements -> {k1 / k0:.2f}x time")
+    for note in notes:
+        print(note)
     print("floor: gcc -E - alone on the same text, the jobs one after another; "
           "par.: the same jobs, as many at once as there are processors")
 

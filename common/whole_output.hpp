@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,9 @@ bool write_whole_output(output_file& out, const void* bytes, std::size_t size, d
 // whole and finished; "-" is standard output. False (reported) on any failure; a file of
 // that name is then left as it was, and a new name is not created.
 bool write_named_output(const std::string& name, std::string_view text, diagnostics& diag);
+
+// The same for an output made by `write` as it goes, so it never has to be held whole.
+bool write_named_output(const std::string& name, const std::function<void(std::FILE*)>& write, diagnostics& diag);
 
 // A help or version text: it goes to standard output whatever -o chose, and a file an
 // earlier -o named is left as it was (a new name is not created). False (reported) when

@@ -109,8 +109,7 @@ link_parse_outcome parse_link_command_line(int argc, char** argv, diagnostics& d
             break;
         }
     }
-    for (int i = optind; i < argc; ++i)
-        cl.inputs.emplace_back(argv[i]);
+    cl.inputs = input_names(optind, argc, argv, &diag);
     if (cl.inputs.empty()) {
         report_error(diag, "Error: Link what? See %s --help\n", argv[0]);
         return link_parse_outcome::failed;
@@ -122,7 +121,7 @@ link_parse_outcome parse_link_command_line(int argc, char** argv, diagnostics& d
     const bool patch_written = cl.rom.image_name.empty() || cl.output_named;
     if ((patch_written && !side_files_apart(side_files, cl.output.name, diag)) || !finish_rom_settings(cl.rom, diag) ||
         (!cl.rom.base_name.empty() && !base_kept(cl, diag)) ||
-        (!cl.rom.image_name.empty() && !image_apart(cl, inputs, diag)))
+        (!cl.rom.image_name.empty() && !image_apart(cl, cl.inputs, diag)))
         return link_parse_outcome::failed;
     return link_parse_outcome::link;
 }

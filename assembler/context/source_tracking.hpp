@@ -8,7 +8,9 @@
 #include "common/o65_format.hpp"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,6 +30,15 @@ struct line_record {
     std::uint32_t text_length = 0;
 };
 
+// The texts of the lines, in blocks that never move once made, so that adding a text never
+// copies the ones before it; no text straddles two blocks. A text's place is its block's
+// number times LINE_TEXT_BLOCK plus its offset in the block.
+inline constexpr std::size_t LINE_TEXT_BLOCK = 1 << 20;
+struct line_texts {
+    std::vector<std::unique_ptr<char[]>> blocks;
+    std::size_t used = LINE_TEXT_BLOCK; // in the last block; full when there is none
+};
+
 struct source_tracking {
     bool active = false;       // lines are followed at all
     bool keep_texts = false;   // the listing needs every line's text
@@ -37,8 +48,8 @@ struct source_tracking {
     unsigned long next_line = 1;
     bool records_of_second_pass = false; // the pass the records belong to
 
-    std::vector<line_record> records;    // in source order
-    std::string texts;
+    std::deque<line_record> records;     // in source order; grows without moving what it holds
+    line_texts texts;
     std::vector<std::uint32_t> by_address; // indexes of records with bytes, by segment and start
     std::size_t indexed_records = 0;       // records.size() when by_address was built
 };

@@ -151,8 +151,7 @@ parse_outcome parse_command_line(int argc, char** argv, assembler_context& ctx, 
             break;
         }
     }
-    for (int i = optind; i < argc; ++i)
-        cl.inputs.emplace_back(argv[i]);
+    cl.inputs = input_names(optind, argc, argv, &ctx.diag);
     if (cl.inputs.empty()) {
         report_error(ctx.diag, "Error: Assemble what? See %s --help\n", argv[0]);
         return parse_outcome::failed;

@@ -58,6 +58,26 @@ std::FILE* open_holding_stream(held_messages& held)
     return fopencookie(&held, "w", functions);
 }
 
+std::FILE* open_held_text(held_messages& held)
+{
+    errno = 0;
+    if (held.spill) {
+        if (!held.memory.empty())
+            spill(held);
+        std::FILE* file = held.spill;
+        if (held.error != 0 || std::fflush(file) != 0 || std::fseek(file, 0, SEEK_SET) != 0) {
+            if (errno == 0)
+                errno = held.error != 0 ? held.error : EIO;
+            return nullptr;
+        }
+        held.spill = nullptr;
+        return file;
+    }
+    if (held.memory.empty())
+        return nullptr;
+    return fmemopen(held.memory.data(), held.memory.size(), "r");
+}
+
 void replay(held_messages& held, diagnostics& diag)
 {
     if (held.spill) {

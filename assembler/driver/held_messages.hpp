@@ -29,6 +29,11 @@ void hold(held_messages& held, const char* data, std::size_t size);
 // preprocessor runs; null when none can be made. Closed by the caller before `replay`.
 std::FILE* open_holding_stream(held_messages& held);
 
+// Everything held, as a stream read from the start, which the caller closes; `held` must
+// outlive the stream. Null when nothing is held or no stream can be made (errno set; 0
+// when nothing is held).
+std::FILE* open_held_text(held_messages& held);
+
 // Writes everything held to the sink's stream, in blocks, and empties the hold. Messages
 // the temporary file could not take are reported as lost.
 void replay(held_messages& held, diagnostics& diag);

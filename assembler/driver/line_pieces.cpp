@@ -29,6 +29,11 @@ bool drain_side(piece_reader& reader)
 // when the wait should simply be repeated.
 bool wait_for_text(piece_reader& reader)
 {
+    if (reader.idle) {
+        pollfd text{reader.fd, POLLIN, 0};
+        while (poll(&text, 1, 0) == 0 && reader.idle()) {
+        }
+    }
     if (reader.side_fd < 0)
         return true;
     std::array<pollfd, 2> fds{{{reader.fd, POLLIN, 0}, {reader.side_fd, POLLIN, 0}}};

@@ -32,6 +32,9 @@ struct piece_reader {
     // when it reaches its end.
     int side_fd = -1;
     std::function<void(const char*, std::size_t)> side_sink;
+    // Work done while `fd` has nothing to read yet, one step a call; false when there is
+    // none left worth doing.
+    std::function<bool()> idle;
 };
 
 piece_reader make_piece_reader(std::FILE* stream);

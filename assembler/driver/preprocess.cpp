@@ -4,17 +4,22 @@
 #include "assembler/driver/held_messages.hpp"
 #include "assembler/driver/line_pieces.hpp"
 #include "assembler/driver/line_reader.hpp"
+#include "assembler/driver/outbound_feed.hpp"
 #include "assembler/driver/preprocessor_arguments.hpp"
 #include "assembler/driver/preprocessor_process.hpp"
 #include "assembler/driver/source_transforms.hpp"
+#include "assembler/object/labels.hpp"
 #include "assembler/object/object.hpp"
 #include "common/temporary_file.hpp"
 
+#include <array>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace kestrel {
@@ -102,62 +107,101 @@ std::FILE* preprocessor_input(assembler_context& ctx, const source_input& input)
 
 namespace {
 
-// A running preprocessor: the read ends of its output and of its messages.
+// A running preprocessor: the run's ends of its pipes, and its messages.
 struct round_trip {
-    int text_fd = -1;
-    int messages_fd = -1;
+    preprocessor_ends ends;
     preprocessor_process process;
     held_messages theirs;
+    held_messages early; // its text written while its input was still being fed
 };
 
-void close_pair(int ends[2])
-{
-    close(ends[0]);
-    close(ends[1]);
-}
+// The three pipes of a preprocessor: [0] is read, [1] written.
+struct pipe_pairs {
+    std::array<std::array<int, 2>, 3> ends{{{-1, -1}, {-1, -1}, {-1, -1}}};
+    ~pipe_pairs()
+    {
+        for (auto& pair : ends)
+            for (int fd : pair)
+                if (fd >= 0)
+                    close(fd);
+    }
+};
 
-// Starts the preprocessor on `source`, which is closed here; false when it could not be
-// started (reported the way a failed spawn is).
-bool start_round_trip(assembler_context& ctx, std::FILE* source, round_trip& trip)
+constexpr std::size_t INPUT_PIPE = 0;
+constexpr std::size_t TEXT_PIPE = 1;
+constexpr std::size_t MESSAGES_PIPE = 2;
+
+// Starts the preprocessor on three new pipes; false with errno set when it could not be
+// started. Whether the program itself started is asked once its text has been read.
+bool start_round_trip(assembler_context& ctx, round_trip& trip)
 {
     const std::vector<std::string> arguments = preprocessor_arguments(ctx);
-    int text[2];
-    int messages[2];
-    bool started = false;
-    if (pipe2(text, O_CLOEXEC) == 0) {
-        if (pipe2(messages, O_CLOEXEC) == 0) {
-            // A larger pipe lets the preprocessor run ahead while a block is being assembled.
-            fcntl(text[1], F_SETPIPE_SZ, PIPE_SIZE);
-            flush_diagnostics(ctx.diag);
-            started = start_preprocessor(arguments, fileno(source), text[1], messages[1], trip.process);
-            const int error = errno;
-            close(text[1]);
-            close(messages[1]);
-            if (started) {
-                trip.text_fd = text[0];
-                trip.messages_fd = messages[0];
-            } else {
-                close(text[0]);
-                close(messages[0]);
-            }
-            errno = error;
-        } else {
-            const int error = errno;
-            close_pair(text);
-            errno = error;
-        }
+    pipe_pairs pipes;
+    for (auto& pair : pipes.ends)
+        if (pipe2(pair.data(), O_CLOEXEC) != 0)
+            return false;
+    // Larger pipes let each side run ahead of the other.
+    fcntl(pipes.ends[INPUT_PIPE][1], F_SETPIPE_SZ, PIPE_SIZE);
+    fcntl(pipes.ends[TEXT_PIPE][1], F_SETPIPE_SZ, PIPE_SIZE);
+    fcntl(pipes.ends[INPUT_PIPE][1], F_SETFL, O_NONBLOCK);
+    flush_diagnostics(ctx.diag);
+    if (!start_preprocessor(arguments, pipes.ends[INPUT_PIPE][0], pipes.ends[TEXT_PIPE][1],
+                            pipes.ends[MESSAGES_PIPE][1], trip.process, false))
+        return false;
+    trip.ends.input_fd = std::exchange(pipes.ends[INPUT_PIPE][1], -1);
+    trip.ends.text_fd = std::exchange(pipes.ends[TEXT_PIPE][0], -1);
+    trip.ends.messages_fd = std::exchange(pipes.ends[MESSAGES_PIPE][0], -1);
+    return true;
+}
+
+// Reads an input to its end and drops it; 0, or the reason it could not be read.
+int read_through(const source_input& input)
+{
+    piece_reader reader = make_piece_reader(input.stream);
+    char* block = nullptr;
+    while (next_block(reader, block) > 0) {
     }
-    std::fclose(source);
-    if (!started)
-        report_system_error(ctx.diag, severity::error, "_spawnlp");
-    return started;
+    return reader.error;
+}
+
+// Ends a preprocessor whose input could not be read: nothing it wrote is used.
+void abandon_round_trip(round_trip& trip)
+{
+    kill(-trip.process.keeper, SIGKILL);
+    wait_for_preprocessor(trip.process);
+    close(trip.ends.text_fd);
+    close(trip.ends.messages_fd);
+}
+
+enum class trip_start { running, not_started, unreadable };
+
+// Starts the preprocessor and feeds it the whole input. Reported here: an input that
+// could not be read (which then contributes nothing; the preprocessor is ended), and a
+// preprocessor that could not even be started when the input itself could be read.
+trip_start begin_round_trip(assembler_context& ctx, const source_input& input, round_trip& trip)
+{
+    if (!start_round_trip(ctx, trip)) {
+        const int start_error = errno;
+        if (const int error = read_through(input)) {
+            report_reason(ctx, input.name.c_str(), error);
+            return trip_start::unreadable;
+        }
+        report_reason(ctx, "_spawnlp", start_error);
+        return trip_start::not_started;
+    }
+    if (const int error = feed_preprocessor(ctx, input, trip.ends, trip.early, trip.theirs)) {
+        abandon_round_trip(trip);
+        report_reason(ctx, input.name.c_str(), error);
+        return trip_start::unreadable;
+    }
+    return trip_start::running;
 }
 
 // A reader of the preprocessor's output that keeps its messages flowing meanwhile.
 piece_reader text_reader(round_trip& trip)
 {
-    piece_reader reader = make_piece_reader_from_descriptor(trip.text_fd);
-    reader.side_fd = trip.messages_fd;
+    piece_reader reader = make_piece_reader_from_descriptor(trip.ends.text_fd);
+    reader.side_fd = trip.ends.messages_fd;
     reader.side_sink = [&trip](const char* data, std::size_t size) { hold(trip.theirs, data, size); };
     return reader;
 }
@@ -165,44 +209,73 @@ piece_reader text_reader(round_trip& trip)
 // Once its output has been read: the rest of its messages, then its end.
 int end_round_trip(round_trip& trip)
 {
-    close(trip.text_fd);
+    close(trip.ends.text_fd);
     char block[1 << 16];
     for (;;) {
-        const ssize_t got = read(trip.messages_fd, block, sizeof block);
+        const ssize_t got = read(trip.ends.messages_fd, block, sizeof block);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
             break;
         hold(trip.theirs, block, static_cast<std::size_t>(got));
     }
-    close(trip.messages_fd);
+    close(trip.ends.messages_fd);
     return wait_for_preprocessor(trip.process);
 }
 
 } // namespace
-
 void check_preprocessor_status(assembler_context& ctx, int status)
 {
-    if (WIFSIGNALED(status))
-        report_error(ctx.diag, "Error: The preprocessor was ended by signal %d\n", WTERMSIG(status));
+    if (WIFSIGNALED(status)) {
+        // Among many inputs the line has to say whose preprocessor it was.
+        const std::string& name = ctx.sources.input_name;
+        report_error(ctx.diag, "Error: The preprocessor was ended by signal %d while preprocessing %s\n",
+                     WTERMSIG(status), name.empty() || name == "-" ? "<stdin>" : name.c_str());
+    }
     else if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
         report_text(ctx.diag, severity::error, "");
 }
 
 namespace {
 
-// Reads the preprocessor's whole output into `preprocessed`; false (reported) when the
-// file could not take it.
-bool collect_output(assembler_context& ctx, round_trip& trip, std::FILE* preprocessed)
+// Copies every block `reader` has to `destination`; false (reported) when it could not
+// take them all.
+bool copy_blocks(assembler_context& ctx, piece_reader& reader, std::FILE* destination)
 {
-    piece_reader reader = text_reader(trip);
     char* block = nullptr;
     bool written = true;
     while (const std::size_t length = next_block(reader, block))
-        written = written && std::fwrite(block, 1, length, preprocessed) == length;
+        written = written && std::fwrite(block, 1, length, destination) == length;
     if (!written)
         report_system_error(ctx.diag, severity::error, WRITE_FAILED);
     return written;
+}
+
+// Copies everything `held` holds to `destination`; false (reported) when it could not.
+bool copy_held(assembler_context& ctx, held_messages& held, std::FILE* destination)
+{
+    errno = 0;
+    std::FILE* text = open_held_text(held);
+    if (!text) {
+        if (errno == 0)
+            return true;
+        report_system_error(ctx.diag, severity::error, READ_FAILED);
+        return false;
+    }
+    piece_reader reader = make_piece_reader(text);
+    const bool written = copy_blocks(ctx, reader, destination);
+    std::fclose(text);
+    return written;
+}
+
+// Reads the preprocessor's whole output (what came while its input was fed first) into
+// `preprocessed`; false (reported) when the file could not take it.
+bool collect_output(assembler_context& ctx, round_trip& trip, std::FILE* preprocessed)
+{
+    if (!copy_held(ctx, trip.early, preprocessed))
+        return false;
+    piece_reader reader = text_reader(trip);
+    return copy_blocks(ctx, reader, preprocessed);
 }
 
 // The inbound transform works byte by byte, so the text is copied block by block.
@@ -218,64 +291,91 @@ void copy_back(assembler_context& ctx, std::FILE* preprocessed, std::FILE* desti
         report_reason(ctx, READ_FAILED, reader.error);
 }
 
+// Once its text has been read: whether the program started (its messages and its status
+// are reported if so, the failed start if not), then its end.
+void finish_round_trip(assembler_context& ctx, round_trip& trip)
+{
+    const bool started = confirm_start(trip.process);
+    const int start_error = errno;
+    const int status = end_round_trip(trip);
+    replay(trip.theirs, ctx.diag);
+    if (started)
+        check_preprocessor_status(ctx, status);
+    else
+        report_reason(ctx, "_spawnlp", start_error);
+}
+
+// Assembles what the preprocessor wrote. Normally its text is read from the pipe as it
+// comes; a preprocessor that wrote while its input was still being fed (gcc never does,
+// it reads all of it first) has its whole text held and read from there.
+int assemble_text(round_trip& trip, object& obj)
+{
+    piece_reader reader = text_reader(trip);
+    if (trip.early.memory.empty() && !trip.early.spill) {
+        // While the preprocessor is behind, the labels so far are put in name order.
+        reader.idle = [&obj] { return sort_labels_ahead(obj); };
+        read_preprocessed_pieces(reader, obj);
+        return reader.error;
+    }
+    char* block = nullptr;
+    while (const std::size_t length = next_block(reader, block))
+        hold(trip.early, block, length);
+    errno = 0;
+    std::FILE* text = open_held_text(trip.early);
+    const int error = reader.error != 0 ? reader.error : trip.early.error != 0 ? trip.early.error : text ? 0 : errno;
+    read_preprocessed(text, obj);
+    if (text)
+        std::fclose(text);
+    return error;
+}
+
 } // namespace
 
-// The preprocessor's output is collected in a temporary file while its messages are held;
-// once it has ended, its messages come first, then its text, turned back.
+// The input is fed to the preprocessor while it is read; the preprocessor's output is
+// collected in a temporary file while its messages are held. Once it has ended, its
+// messages come first, then its text, turned back.
 void preprocess_source(assembler_context& ctx, const source_input& input, std::FILE* destination)
 {
-    std::FILE* source = preprocessor_input(ctx, input);
-    if (!source)
-        return;
     std::FILE* preprocessed = temporary_or_report(ctx);
-    if (!preprocessed) {
-        std::fclose(source);
+    if (!preprocessed)
         return;
-    }
     round_trip trip;
-    if (!start_round_trip(ctx, source, trip)) {
+    if (begin_round_trip(ctx, input, trip) != trip_start::running) {
         std::fclose(preprocessed);
         return;
     }
     const bool collected = collect_output(ctx, trip, preprocessed);
-    const int status = end_round_trip(trip);
-    replay(trip.theirs, ctx.diag);
-    check_preprocessor_status(ctx, status);
+    finish_round_trip(ctx, trip);
     if (collected && rewind_checked(ctx, preprocessed))
         copy_back(ctx, preprocessed, destination);
     std::fclose(preprocessed);
 }
 
-// The preprocessor's output is assembled while the preprocessor is still writing it, so
-// that both run at once. Its messages and ours are held back and written when it has
-// ended, in the order a run that waited for it would give: its messages first. A source
-// whose preprocessor could not start is read as an empty text.
+// The preprocessor starts at once and is fed the input as it is read; its output is
+// assembled while it is still writing it, so that all of it runs at once. Its messages
+// and ours are held back and written when it has ended, in the order a run that waited
+// for it would give: its messages first. A source whose preprocessor could not start is
+// read as an empty text; one that could not be read contributes nothing.
 void assemble_source(const source_input& input, object& obj)
 {
     assembler_context& ctx = obj.ctx;
-    std::FILE* source = preprocessor_input(ctx, input);
-    if (!source)
-        return;
     round_trip trip;
-    if (!start_round_trip(ctx, source, trip)) {
-        read_preprocessed(nullptr, obj);
-        return;
+    switch (begin_round_trip(ctx, input, trip)) {
+    case trip_start::unreadable: return;
+    case trip_start::not_started: read_preprocessed(nullptr, obj); return;
+    case trip_start::running: break;
     }
     held_messages ours;
     std::FILE* holding = open_holding_stream(ours);
     std::FILE* own_stream = ctx.diag.stream;
     if (holding)
         ctx.diag.stream = holding;
-    piece_reader reader = text_reader(trip);
-    read_preprocessed_pieces(reader, obj);
-    const int read_error = reader.error;
-    const int status = end_round_trip(trip);
+    const int read_error = assemble_text(trip, obj);
     if (holding) {
         std::fclose(holding);
         ctx.diag.stream = own_stream;
     }
-    replay(trip.theirs, ctx.diag);
-    check_preprocessor_status(ctx, status);
+    finish_round_trip(ctx, trip);
     replay(ours, ctx.diag);
     if (read_error != 0)
         report_reason(ctx, "Error: Unable to read the preprocessor's output", read_error);

@@ -20,7 +20,8 @@ struct source_input {
 std::FILE* preprocessor_input(assembler_context& ctx, const source_input& input);
 
 // A preprocessor that failed has said why on standard error; the run still counts it as an
-// error. One that was killed said nothing, so that case gets a line of its own.
+// error. One that was killed said nothing, so that case gets a line of its own, naming
+// the input (ctx.sources.input_name).
 void check_preprocessor_status(assembler_context& ctx, int status);
 
 // Runs `input` through the preprocessor and appends the result, transformed back, to `destination`.

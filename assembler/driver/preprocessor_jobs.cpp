@@ -13,10 +13,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <deque>
+#include <dirent.h>
+#include <fcntl.h>
 #include <memory>
 #include <sched.h>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 
 namespace kestrel {
 
@@ -123,6 +126,49 @@ void finish(const std::string& name, ahead_job& job, object& obj)
     read_preprocessed(job.text, obj);
 }
 
+// Descriptors a job started ahead holds until its turn: its text, its messages, the report
+// pipe of its keeper, and the temporary file its held messages may move to.
+constexpr std::size_t DESCRIPTORS_PER_JOB = 4;
+// Kept free for the rest of the run: the input being prepared with its outbound text, the
+// pipes and the keeper's copies of their ends while a preprocessor starts, the turn's
+// reading and the files written at the end.
+constexpr std::size_t DESCRIPTORS_KEPT_FREE = 16;
+
+// The descriptors this process has open, counted in /proc/self/fd (less the one that
+// reads it), or else by asking each number below `limit`.
+std::size_t open_descriptors(rlim_t limit)
+{
+    if (DIR* listing = opendir("/proc/self/fd")) {
+        std::size_t count = 0;
+        while (const dirent* entry = readdir(listing))
+            if (entry->d_name[0] != '.')
+                ++count;
+        closedir(listing);
+        return count > 0 ? count - 1 : 0;
+    }
+    std::size_t count = 0;
+    for (rlim_t fd = 0; fd < limit; ++fd)
+        if (fcntl(static_cast<int>(fd), F_GETFD) != -1)
+            ++count;
+    return count;
+}
+
+// At most the jobs that fit in the descriptors the limit leaves, so that starting jobs
+// ahead never fails where one job at a time succeeds; 1 (one job at a time) when fewer
+// than two fit.
+std::size_t jobs_within_descriptor_limit(std::size_t jobs)
+{
+    rlimit limit{};
+    if (jobs <= 1 || getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return jobs;
+    const std::size_t open = open_descriptors(limit.rlim_cur);
+    const std::size_t left = limit.rlim_cur > open ? static_cast<std::size_t>(limit.rlim_cur) - open : 0;
+    const std::size_t fitting = left > DESCRIPTORS_KEPT_FREE ? (left - DESCRIPTORS_KEPT_FREE) / DESCRIPTORS_PER_JOB : 0;
+    if (fitting < 2)
+        return 1;
+    return fitting < jobs ? fitting : jobs;
+}
+
 std::size_t jobs_from_environment(std::size_t jobs)
 {
     const char* text = std::getenv("KESTREL_JOBS");
@@ -147,7 +193,7 @@ std::size_t preprocessor_job_count()
         processors = static_cast<std::size_t>(CPU_COUNT(&allowed));
     if (processors > max_preprocessor_jobs)
         processors = max_preprocessor_jobs;
-    return jobs_from_environment(processors);
+    return jobs_within_descriptor_limit(jobs_from_environment(processors));
 }
 
 bool preprocess_ahead(const assembler_context& ctx, std::size_t inputs, std::size_t jobs)

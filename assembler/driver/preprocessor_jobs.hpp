@@ -23,7 +23,8 @@ inline constexpr std::size_t max_preprocessor_jobs = 32;
 
 // The processors this process may run on (its CPU affinity), lowered by the environment
 // variable KESTREL_JOBS when that holds a smaller positive number; at most
-// max_preprocessor_jobs. 1 is the order of one job at a time.
+// max_preprocessor_jobs, and no more than the descriptor limit (RLIMIT_NOFILE) leaves
+// room for. 1 is the order of one job at a time.
 std::size_t preprocessor_job_count();
 
 // Whether a pass over `inputs` inputs starts jobs ahead: with more than one job and more

@@ -273,9 +273,9 @@ bool start_preprocessor(const std::vector<std::string>& arguments, int input_fd,
     int report_fd = -1;
     pid_t keeper = -1;
     bool token_read = false;
-    // A fresh copy takes longer to start than a fork; it pays where the start is not
-    // waited for, since a fork shares every page of the run for as long as gcc runs.
-    if (!wait_for_start && fresh_keepers >= 0) {
+    // A fresh copy rather than a fork, waited for or not: a fork shares every page of the
+    // run for as long as gcc runs, and every page the run writes meanwhile is copied.
+    if (fresh_keepers >= 0) {
         keeper = launch_keeper(true, argv.data(), input_fd, output_fd, messages_fd, report_fd);
         if (keeper > 0 && fresh_keepers == 0) {
             char token = 0;

@@ -22,6 +22,7 @@
 #include "common/whole_output.hpp"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,27 @@ void write_object(const object& obj, std::FILE* out)
     case output_format::o65: write_o65(obj, out); break;
     case output_format::raw: write_raw(obj, out); break;
     }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool leak_checked = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool leak_checked = true;
+#else
+constexpr bool leak_checked = false;
+#endif
+#else
+constexpr bool leak_checked = false;
+#endif
+
+// The finished object is left to the end of the process: freeing its many small pieces
+// just before the process exits would only cost time. Under the sanitizers it is freed,
+// so that their leak check stays meaningful.
+void leave_to_exit(std::unique_ptr<object>& obj)
+{
+    if (!leak_checked)
+        static_cast<void>(obj.release());
 }
 
 // The help or version text, on standard output whatever -o chose.
@@ -118,7 +140,8 @@ int run_kestrel(int argc, char** argv, std::FILE* messages)
     if (ctx.settings.preprocess_only)
         return preprocess_inputs(ctx, cl);
 
-    object obj(ctx);
+    std::unique_ptr<object> made = std::make_unique<object>(ctx);
+    object& obj = *made;
     if (!assemble_passes(ctx, cl, obj)) {
         discard_output(cl.output);
         return STATUS_FAILED;
@@ -133,6 +156,7 @@ int run_kestrel(int argc, char** argv, std::FILE* messages)
     const std::string output_name = cl.output.name;
     finish_output(cl.output, ctx.diag);
     write_side_files(ctx, output_name, &obj);
+    leave_to_exit(made);
     return finished_status(ctx.diag);
 }
 

@@ -23,7 +23,7 @@ void write_side_files(assembler_context& ctx, const std::string& output_name, co
     if (!obj)
         return;
     if (!features.listing_name.empty())
-        write_named_output(features.listing_name, listing_text(*obj), ctx.diag);
+        write_named_output(features.listing_name, [obj](std::FILE* out) { write_listing(*obj, out); }, ctx.diag);
     if (!features.debug_symbols_name.empty())
         write_named_output(features.debug_symbols_name, debug_symbols_text(*obj), ctx.diag);
 }

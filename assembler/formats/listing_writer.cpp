@@ -2,9 +2,13 @@
 
 #include "assembler/context/assembler_context.hpp"
 #include "assembler/object/object.hpp"
+#include "assembler/object/source_location.hpp"
 
 #include <algorithm>
-#include <cstdio>
+#include <array>
+#include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace kestrel {
 
@@ -12,58 +16,175 @@ namespace {
 
 constexpr std::uint32_t BYTES_PER_ROW = 8;
 constexpr std::size_t BYTE_COLUMN_WIDTH = 3 * BYTES_PER_ROW;
+constexpr std::size_t BLOCK_SIZE = 1 << 16;
+// A row beside its place and text: " TEXT 00008000 " and the byte column, the blanks
+// before the text, and the line feed.
+constexpr std::size_t ROW_FRAME = 16 + BYTE_COLUMN_WIDTH + 2 + 1;
+constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
 
-std::string place_text(const source_place& place)
+// Rows are made straight into a block, which goes out whenever the next row might not
+// fit in what is left of it.
+struct row_block {
+    std::FILE* out = nullptr;
+    std::vector<char> bytes;
+    std::size_t used = 0;
+};
+
+// Room for `size` more bytes; the block grows only for a row longer than it.
+char* room(row_block& block, std::size_t size)
 {
-    return std::string(place.file) + ":" + std::to_string(place.line) + ":";
+    if (block.bytes.size() - block.used < size) {
+        if (block.used > 0)
+            std::fwrite(block.bytes.data(), 1, block.used, block.out);
+        block.used = 0;
+        if (block.bytes.size() < size)
+            block.bytes.resize(size);
+    }
+    return block.bytes.data() + block.used;
 }
 
-void append_row(std::string& out, std::size_t place_width, const std::string& place, segment_id id,
-                std::uint32_t address, const std::uint8_t* bytes, std::uint32_t count, std::string_view text)
+std::size_t decimal_digits(unsigned long value)
 {
-    out += place;
-    out.append(place_width - place.size(), ' ');
-    char head[32];
-    std::snprintf(head, sizeof head, " %-4s %06X ", segment_name(id), static_cast<unsigned>(address));
-    out += head;
-    std::size_t written = 0;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        char hex[4];
-        std::snprintf(hex, sizeof hex, " %02X", static_cast<unsigned>(bytes[i]));
-        out += hex;
-        written += 3;
+    std::size_t digits = 1;
+    for (unsigned long power = 10; digits < 20 && value >= power; power *= 10)
+        ++digits;
+    return digits;
+}
+
+std::size_t place_width(const source_place& place)
+{
+    return place.file.size() + 1 + decimal_digits(place.line) + 1;
+}
+
+// The widest place of all records. The records of one file come in runs, and within a
+// run only the largest line number can be the widest.
+std::size_t widest_place(const std::deque<line_record>& records)
+{
+    std::size_t width = 0;
+    source_place widest;
+    for (const line_record& record : records) {
+        if (record.place.file.data() == widest.file.data() && record.place.file.size() == widest.file.size()) {
+            widest.line = std::max(widest.line, record.place.line);
+            continue;
+        }
+        if (widest.file.data())
+            width = std::max(width, place_width(widest));
+        widest = record.place;
     }
-    if (!text.empty()) {
-        out.append(BYTE_COLUMN_WIDTH - written + 2, ' ');
-        out += text;
+    return widest.file.data() ? std::max(width, place_width(widest)) : width;
+}
+
+// "file:line:" padded with blanks to `width`.
+char* put_place(char* at, const source_place& place, std::size_t width)
+{
+    at = std::copy(place.file.begin(), place.file.end(), at);
+    *at++ = ':';
+    const std::size_t digits = decimal_digits(place.line);
+    unsigned long line = place.line;
+    for (std::size_t i = digits; i > 0; --i, line /= 10)
+        at[i - 1] = static_cast<char>('0' + line % 10);
+    at += digits;
+    *at++ = ':';
+    const std::size_t used = place.file.size() + digits + 2;
+    return std::fill_n(at, width - used, ' ');
+}
+
+// " %-4s " of every segment, by its slot in member_order.
+using segment_columns = std::array<std::array<char, 6>, member_order.size()>;
+
+segment_columns make_segment_columns()
+{
+    segment_columns columns{};
+    for (std::size_t slot = 0; slot < columns.size(); ++slot) {
+        const std::string_view name = segment_name(member_order[slot]);
+        columns[slot].fill(' ');
+        std::copy_n(name.begin(), std::min<std::size_t>(name.size(), 4), columns[slot].begin() + 1);
     }
-    out += '\n';
+    return columns;
+}
+
+// " %-4s %06X " of the segment and the address.
+char* put_segment_and_address(char* at, const segment_columns& columns, segment_id id, std::uint32_t address)
+{
+    const std::array<char, 6>& column = columns[segment_slot(id)];
+    at = std::copy(column.begin(), column.end(), at);
+    const unsigned digits = address < 0x1000000 ? 6 : address < 0x10000000 ? 7 : 8;
+    for (unsigned i = digits; i > 0; --i, address >>= 4)
+        at[i - 1] = HEX_DIGITS[address & 0xF];
+    at += digits;
+    *at++ = ' ';
+    return at;
+}
+
+// Reads a segment's final bytes row by row, keeping the run the last row came from,
+// since the next row's bytes are nearly always in it.
+struct byte_cursor {
+    const byte_store* store = nullptr;
+    byte_run_map::const_iterator run{};
+    bool has_run = false;
+};
+
+void read_row(byte_cursor& cursor, const byte_store& store, std::uint32_t start, std::uint32_t count,
+              std::uint8_t* out)
+{
+    if (cursor.store != &store) {
+        cursor.store = &store;
+        cursor.has_run = false;
+    }
+    if (!cursor.has_run || start < cursor.run->first ||
+        std::uint64_t{start} + count > cursor.run->first + std::uint64_t{cursor.run->second.size()}) {
+        auto after = store.runs.upper_bound(start);
+        cursor.has_run = after != store.runs.begin();
+        if (cursor.has_run)
+            cursor.run = std::prev(after);
+    }
+    if (cursor.has_run && start >= cursor.run->first &&
+        std::uint64_t{start} + count <= cursor.run->first + std::uint64_t{cursor.run->second.size()}) {
+        std::memcpy(out, cursor.run->second.data() + (start - cursor.run->first), count);
+        return;
+    }
+    copy_bytes_in_range(store, start, count, out);
 }
 
 } // namespace
 
-std::string listing_text(const object& obj)
+void write_listing(const object& obj, std::FILE* out)
 {
     const source_tracking& sources = obj.ctx.sources;
-    std::size_t place_width = 0;
-    for (const line_record& record : sources.records)
-        place_width = std::max(place_width, place_text(record.place).size());
+    const std::size_t width = widest_place(sources.records);
 
-    std::string out;
+    row_block block;
+    block.out = out;
+    block.bytes.resize(BLOCK_SIZE);
+    byte_cursor cursor;
+    const segment_columns columns = make_segment_columns();
+    std::uint8_t bytes[BYTES_PER_ROW];
     for (const line_record& record : sources.records) {
-        const std::string place = place_text(record.place);
-        const std::string_view text(sources.texts.data() + record.text_begin, record.text_length);
-        const std::vector<std::uint8_t> bytes =
-            bytes_in_range(segment_of(obj, record.segment).content, record.start, record.length);
+        const std::string_view text = stored_line_text(sources.texts, record.text_begin, record.text_length);
+        const byte_store& content = segment_of(obj, record.segment).content;
         std::uint32_t done = 0;
         do {
             const std::uint32_t count = std::min(BYTES_PER_ROW, record.length - done);
-            append_row(out, place_width, done == 0 ? place : std::string(), record.segment, record.start + done,
-                       bytes.data() + done, count, done == 0 ? text : std::string_view());
+            read_row(cursor, content, record.start + done, count, bytes);
+            char* const start = room(block, width + ROW_FRAME + text.size());
+            char* at = done == 0 ? put_place(start, record.place, width) : std::fill_n(start, width, ' ');
+            at = put_segment_and_address(at, columns, record.segment, record.start + done);
+            for (std::uint32_t i = 0; i < count; ++i) {
+                *at++ = ' ';
+                *at++ = HEX_DIGITS[bytes[i] >> 4];
+                *at++ = HEX_DIGITS[bytes[i] & 0xF];
+            }
+            if (done == 0 && !text.empty()) {
+                at = std::fill_n(at, BYTE_COLUMN_WIDTH - 3 * count + 2, ' ');
+                at = std::copy(text.begin(), text.end(), at);
+            }
+            *at++ = '\n';
+            block.used += static_cast<std::size_t>(at - start);
             done += count;
         } while (done < record.length);
     }
-    return out;
+    if (block.used > 0)
+        std::fwrite(block.bytes.data(), 1, block.used, out);
 }
 
 } // namespace kestrel

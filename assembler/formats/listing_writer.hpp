@@ -2,7 +2,7 @@
 // its place, segment, address, final bytes and text.
 #pragma once
 
-#include <string>
+#include <cstdio>
 
 namespace kestrel {
 
@@ -12,6 +12,8 @@ struct object;
 //   "file:line:" (padded), the segment, the address in hex, up to 8 bytes, the text;
 // longer data goes on in further rows of 8 bytes each, with the address and no text.
 // The bytes are read from the object after the last pass, so fixups show their values.
-std::string listing_text(const object& obj);
+// The rows are formatted by hand and written to `out` in blocks as they are made, so the
+// listing never has to fit in memory.
+void write_listing(const object& obj, std::FILE* out);
 
 } // namespace kestrel

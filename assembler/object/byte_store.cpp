@@ -173,6 +173,13 @@ std::vector<std::uint8_t> flatten(const byte_store& store)
 std::vector<std::uint8_t> bytes_in_range(const byte_store& store, std::uint32_t start, std::uint32_t length)
 {
     std::vector<std::uint8_t> out(length, 0);
+    copy_bytes_in_range(store, start, length, out.data());
+    return out;
+}
+
+void copy_bytes_in_range(const byte_store& store, std::uint32_t start, std::uint32_t length, std::uint8_t* out)
+{
+    std::fill(out, out + length, std::uint8_t{0});
     const std::uint64_t range_end = std::uint64_t{start} + length;
     auto run = store.runs.upper_bound(start);
     if (run != store.runs.begin())
@@ -183,10 +190,8 @@ std::vector<std::uint8_t> bytes_in_range(const byte_store& store, std::uint32_t 
         if (from >= to)
             continue;
         const auto source = run->second.begin() + static_cast<std::ptrdiff_t>(from - run->first);
-        std::copy(source, source + static_cast<std::ptrdiff_t>(to - from),
-                  out.begin() + static_cast<std::ptrdiff_t>(from - start));
+        std::copy(source, source + static_cast<std::ptrdiff_t>(to - from), out + (from - start));
     }
-    return out;
 }
 
 run_span next_run(const byte_store& store, std::uint32_t address)

@@ -55,6 +55,8 @@ std::uint32_t lowest_address(const byte_store& store); // 0 when empty
 std::uint64_t end_address(const byte_store& store);    // one past the highest stored address; 0 when empty
 std::vector<std::uint8_t> flatten(const byte_store& store);
 std::vector<std::uint8_t> bytes_in_range(const byte_store& store, std::uint32_t start, std::uint32_t length);
+// The same into `out`, which holds `length` bytes; addresses without a byte give 0.
+void copy_bytes_in_range(const byte_store& store, std::uint32_t start, std::uint32_t length, std::uint8_t* out);
 run_span next_run(const byte_store& store, std::uint32_t address);
 
 } // namespace kestrel

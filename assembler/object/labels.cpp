@@ -15,19 +15,38 @@ namespace {
 // so the last entry fills the gap.
 void unlist_label(object& obj, symbol& label)
 {
-    std::vector<symbol_id>& names = segment_of(obj, label.segment).label_table[label.key];
+    segment& seg = segment_of(obj, label.segment);
+    std::vector<symbol_id>& names = seg.label_table[label.key];
+    // The last entry moves into the gap: from there on the order is not known.
+    if (label.key == 0)
+        seg.sorted_outer_labels = std::min<std::size_t>(seg.sorted_outer_labels, label.slot);
     const symbol_id moved = names.back();
     names[label.slot] = moved;
     obj.symbols[moved].slot = label.slot;
     names.pop_back();
 }
 
-void sort_by_name(const object& obj, std::vector<symbol_id>& ids)
+// Sorts `ids` by name, the first `sorted` of them being in name order already.
+void sort_by_name(const object& obj, std::vector<symbol_id>& ids, std::size_t sorted = 0)
 {
     const auto by_name = [&obj](symbol_id a, symbol_id b) { return obj.symbols.name(a) < obj.symbols.name(b); };
-    if (!std::is_sorted(ids.begin(), ids.end(), by_name))
-        std::sort(ids.begin(), ids.end(), by_name);
+    const auto middle = ids.begin() + static_cast<std::ptrdiff_t>(std::min(sorted, ids.size()));
+    if (std::is_sorted(middle, ids.end(), by_name) && (middle == ids.begin() || middle == ids.end() ||
+                                                      !by_name(*middle, *std::prev(middle))))
+        return;
+    std::sort(middle, ids.end(), by_name);
+    std::inplace_merge(ids.begin(), middle, ids.end(), by_name);
 }
+
+void number_slots(object& obj, const std::vector<symbol_id>& names)
+{
+    for (std::size_t slot = 0; slot < names.size(); ++slot)
+        obj.symbols[names[slot]].slot = static_cast<std::uint32_t>(slot);
+}
+
+// Labels sorted ahead come in batches of at least this many, and at least a quarter of
+// those sorted before, so that the merges cost no more than one sort at the end.
+constexpr std::size_t LEAST_SORTED_AHEAD = 1024;
 
 // Drops every name under `key` in all four segments, warning (in name order) about
 // those never used. The key's entry is created if missing and stays behind empty.
@@ -165,11 +184,29 @@ void sort_labels(object& obj)
 {
     for (segment& seg : obj.segments) {
         for (auto& [key, names] : seg.label_table) {
-            sort_by_name(obj, names);
-            for (std::size_t slot = 0; slot < names.size(); ++slot)
-                obj.symbols[names[slot]].slot = static_cast<std::uint32_t>(slot);
+            sort_by_name(obj, names, key == 0 ? seg.sorted_outer_labels : 0);
+            number_slots(obj, names);
         }
+        seg.sorted_outer_labels = 0;
     }
+}
+
+bool sort_labels_ahead(object& obj)
+{
+    for (segment& seg : obj.segments) {
+        const auto found = seg.label_table.find(0);
+        if (found == seg.label_table.end())
+            continue;
+        std::vector<symbol_id>& names = found->second;
+        const std::size_t fresh = names.size() - seg.sorted_outer_labels;
+        if (fresh < LEAST_SORTED_AHEAD || fresh < seg.sorted_outer_labels / 4)
+            continue;
+        sort_by_name(obj, names, seg.sorted_outer_labels);
+        number_slots(obj, names);
+        seg.sorted_outer_labels = names.size();
+        return true;
+    }
+    return false;
 }
 
 std::vector<listed_label> labels_in_order(const object& obj, const segment& seg)

@@ -44,6 +44,11 @@ struct listed_label {
 std::vector<listed_label> labels_in_order(const object& obj, const segment& seg);
 // Puts every list of labels in name order, so that labels_in_order has nothing to sort.
 void sort_labels(object& obj);
+// Work for a spare moment (while the preprocessor's text is awaited): puts the outermost
+// labels defined so far in name order, once enough new ones have come, so that
+// sort_labels at the end of the pass has only the latest ones to sort and merge. False
+// when there was nothing worth doing.
+bool sort_labels_ahead(object& obj);
 std::size_t label_count(const segment& seg);
 
 } // namespace kestrel

@@ -111,6 +111,8 @@ struct segment {
     // The labels defined in this segment, by key, in no particular order (their names,
     // values and used marks are in the symbol table). An entry for a key may be empty.
     std::map<scope_key, std::vector<symbol_id>> label_table;
+    // How many of the key-0 labels are already in name order (sort_labels_ahead).
+    std::size_t sorted_outer_labels = 0;
     std::vector<external> externals; // unresolved references, in creation order; see `resolved`
     std::vector<fixup> fixups;       // resolved references, in resolution order
     std::vector<expression_reference> expression_refs; // not settled yet, in creation order

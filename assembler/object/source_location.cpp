@@ -52,7 +52,7 @@ void record_statement(object& obj, const statement_start& before, std::size_t li
     const bool label = obj.symbols.defined_count > before.labels;
     if (length == 0 && !(label && sources.keep_texts))
         return;
-    std::vector<line_record>& records = sources.records;
+    std::deque<line_record>& records = sources.records;
     if (records.size() > line_first) {
         line_record& last = records.back();
         if (last.segment == obj.current_segment && end_of(last) == start) {
@@ -74,12 +74,32 @@ void record_statement(object& obj, const statement_start& before, std::size_t li
         } else {
             while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
                 line.remove_suffix(1);
-            record.text_begin = static_cast<std::uint32_t>(sources.texts.size());
+            line = line.substr(0, LINE_TEXT_BLOCK);
+            record.text_begin = store_line_text(sources.texts, line);
             record.text_length = static_cast<std::uint32_t>(line.size());
-            sources.texts.append(line);
         }
     }
     records.push_back(record);
+}
+
+std::uint32_t store_line_text(line_texts& texts, std::string_view text)
+{
+    text = text.substr(0, LINE_TEXT_BLOCK);
+    if (LINE_TEXT_BLOCK - texts.used < text.size()) {
+        texts.blocks.push_back(std::make_unique_for_overwrite<char[]>(LINE_TEXT_BLOCK));
+        texts.used = 0;
+    }
+    std::copy(text.begin(), text.end(), texts.blocks.back().get() + texts.used);
+    const std::size_t place = (texts.blocks.size() - 1) * LINE_TEXT_BLOCK + texts.used;
+    texts.used += text.size();
+    return static_cast<std::uint32_t>(place);
+}
+
+std::string_view stored_line_text(const line_texts& texts, std::uint32_t place, std::uint32_t length)
+{
+    if (length == 0)
+        return {};
+    return {texts.blocks[place / LINE_TEXT_BLOCK].get() + place % LINE_TEXT_BLOCK, length};
 }
 
 void start_recording(source_tracking& sources, bool second_pass)
@@ -88,7 +108,7 @@ void start_recording(source_tracking& sources, bool second_pass)
         return;
     sources.records_of_second_pass = second_pass;
     sources.records.clear();
-    sources.texts.clear();
+    sources.texts = line_texts{};
     sources.by_address.clear();
     sources.indexed_records = 0;
 }

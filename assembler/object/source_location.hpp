@@ -23,6 +23,10 @@ statement_start note_statement_start(const object& obj);
 // (records from `line_first` on belong to it; `line` is its text, kept for a listing).
 void record_statement(object& obj, const statement_start& before, std::size_t line_first, std::string_view line);
 
+// Keeps `text` (at most LINE_TEXT_BLOCK bytes; the rest is cut off) and returns its place.
+std::uint32_t store_line_text(line_texts& texts, std::string_view text);
+std::string_view stored_line_text(const line_texts& texts, std::uint32_t place, std::uint32_t length);
+
 // Forgets the records of an earlier pass when a new pass has begun.
 void start_recording(source_tracking& sources, bool second_pass);
 

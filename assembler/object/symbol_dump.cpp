@@ -9,6 +9,22 @@ namespace kestrel {
 
 namespace {
 
+// " %04X " made by hand: a blank, the value in uppercase hexadecimal with at least four
+// digits, a blank. It is written once for every label, so it is kept cheap.
+void append_value(std::string& out, std::uint32_t value)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    char text[10];
+    unsigned count = 4;
+    while (count < 8 && (value >> (4 * count)) != 0)
+        ++count;
+    text[0] = ' ';
+    for (unsigned i = count; i > 0; --i, value >>= 4)
+        text[i] = digits[value & 0xF];
+    text[count + 1] = ' ';
+    out.append(text, count + 2);
+}
+
 constexpr std::size_t LISTING_BLOCK = 1 << 16;
 
 // The listing goes out in blocks of whole lines: a label in deep open scopes takes a line
@@ -29,7 +45,7 @@ void write_labels(std::string& line, const object& obj, const segment& seg, segm
             append_format(line, "Labels in the %4s segment:\n", segment_name(id));
             heading = true;
         }
-        append_format(line, " %04X ", static_cast<unsigned>(label.value));
+        append_value(line, label.value);
         line.append(label.key, '+');
         line += *label.name;
         line += '\n';
@@ -47,7 +63,7 @@ void write_externs(std::string& out, const object& obj, const segment& seg, segm
             append_format(out, "Externs in the %4s segment:\n", segment_name(id));
             heading = true;
         }
-        append_format(out, " %04X ", static_cast<unsigned>(ref.address));
+        append_value(out, ref.address);
         out += ref.type;
         out += obj.symbols.name(ref.name);
         if (ref.addend != 0)

@@ -131,6 +131,8 @@ bool apply_fault_directive(case_plan& plan, const directive& d, const case_paths
         plan.file_size_limit = n;
     } else if (k == "limit" && d.qualifier == "memory" && parse_number(d.value, n)) {
         plan.memory_limit = n;
+    } else if (k == "limit" && d.qualifier == "open-files" && parse_number(d.value, n)) {
+        plan.open_files_limit = n;
     } else if (k == "signal" && signal_number(d.qualifier)) {
         plan.send_signal = signal_number(d.qualifier);
         plan.signal_when = d.value;

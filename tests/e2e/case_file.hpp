@@ -52,6 +52,7 @@ struct case_plan {
     std::vector<int> ignored_signals;
     std::size_t file_size_limit = 0;
     std::size_t memory_limit = 0;             // such a case is skipped under the sanitizers
+    std::size_t open_files_limit = 0;         // RLIMIT_NOFILE
     int send_signal = 0;                      // sent once the file `signal_when` exists
     std::string signal_when;
     int killed_by = 0;                        // expected: the program ends by this signal

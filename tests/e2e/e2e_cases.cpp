@@ -131,6 +131,7 @@ void arrange_faults(const case_plan& plan, const fs::path& run_dir, run_request&
     request.ignored_signals = plan.ignored_signals;
     request.file_size_limit = plan.file_size_limit;
     request.memory_limit = plan.memory_limit;
+    request.open_files_limit = plan.open_files_limit;
     for (const auto& [name, text] : plan.fifos)
         request.fifos.push_back({(run_dir / name).string(), text});
     request.send_signal = plan.send_signal;

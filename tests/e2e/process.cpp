@@ -94,6 +94,11 @@ bool move_to(int fd, int target)
         if (setrlimit(RLIMIT_AS, &limit) != 0)
             fail();
     }
+    if (request.open_files_limit) {
+        const rlimit limit{request.open_files_limit, request.open_files_limit};
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            fail();
+    }
     execve(request.executable.c_str(), argv, envp);
     fail_child(report);
 }

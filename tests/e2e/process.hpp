@@ -28,6 +28,7 @@ struct run_request {
     std::vector<int> ignored_signals;   // signals the program starts with ignored
     rlim_t file_size_limit = 0;         // RLIMIT_FSIZE; 0: none
     rlim_t memory_limit = 0;            // RLIMIT_AS; 0: none
+    rlim_t open_files_limit = 0;        // RLIMIT_NOFILE; 0: none
     std::vector<fifo_feed> fifos;
     int send_signal = 0;                // sent once `signal_when` exists (a path); 0: none
     std::string signal_when;

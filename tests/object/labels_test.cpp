@@ -179,6 +179,45 @@ TEST(Labels, ForgetRemovesTheNameButNotItsUnusedMark)
     EXPECT_EQ(f.take_messages(), "");
 }
 
+// Labels put in name order ahead, in batches, with some forgotten between the batches
+// (the last one fills the gap), end in the same order as labels sorted once at the end,
+// and each still knows its place in the list (forgetting one after the sort works).
+TEST(Labels, SortedAheadEndsAsSortedOnce)
+{
+    object_fixture f;
+    open_scope(f.obj);
+    std::vector<std::string> expected;
+    for (unsigned batch = 0; batch < 4; ++batch) {
+        for (unsigned i = 0; i < 1500; ++i) {
+            const unsigned n = (i * 7919 + batch * 104729) % 100000;
+            const std::string name = "l" + std::to_string(n) + "_" + std::to_string(batch);
+            define_label(f.obj, name, n);
+            expected.push_back(name);
+        }
+        EXPECT_TRUE(sort_labels_ahead(f.obj));
+        EXPECT_FALSE(sort_labels_ahead(f.obj)); // nothing new worth sorting
+        const std::string forgotten = expected[batch * 997 % expected.size()];
+        forget_label(f.obj, forgotten);
+        std::erase(expected, forgotten);
+    }
+    define_label(f.obj, "after", 1);
+    expected.push_back("after");
+    sort_labels(f.obj);
+    std::sort(expected.begin(), expected.end());
+    // The list itself, not a sorted copy of it.
+    std::vector<std::string> listed;
+    for (const symbol_id id : segment_of(f.obj, segment_id::text).label_table.at(0))
+        listed.push_back(f.obj.symbols.name(id));
+    EXPECT_EQ(listed, expected);
+
+    forget_label(f.obj, expected[10]);
+    expected.erase(expected.begin() + 10);
+    listed.clear();
+    for (const listed_label& label : labels_in_order(f.obj, segment_of(f.obj, segment_id::text)))
+        listed.push_back(*label.name);
+    EXPECT_EQ(listed, expected);
+}
+
 TEST(Labels, SurplusCloseNeverWraps)
 {
     object_fixture f;
