@@ -21,6 +21,8 @@ inline constexpr std::uint32_t IPS_EOF_ADDRESS = 0x454F46;
 // symbol records are three bytes, little-endian.
 inline constexpr unsigned IPS_ADDRESS_BYTES = 3;
 inline constexpr unsigned IPS_LENGTH_BYTES = 2;
+// A record of length 0 is a run: a 2-byte count (big-endian), then the byte repeated.
+inline constexpr unsigned IPS_RUN_COUNT_BYTES = 2;
 inline constexpr std::uint32_t IPS_MAX_RECORD = 0xFFFF;
 inline constexpr std::uint32_t IPS_LARGEST_ADDRESS = 0xFFFFFF;
 

@@ -33,6 +33,9 @@ inline constexpr std::uint8_t LINK_GROUP = 1;
 inline constexpr std::uint8_t LINK_PAGE = 2;
 inline constexpr std::uint8_t LINK_OPTION_LENGTH = 7; // length, type, kind and a 4-byte number
 
+// The assembler-name option of kestrel's objects starts with these bytes ("kestrel 1.6.0").
+inline constexpr std::string_view KESTREL_ASSEMBLER_PREFIX = "kestrel ";
+
 // Relocation entry type byte: class bits OR the target segment number (0 for an undefined name).
 inline constexpr std::uint8_t RELOC_WORD = 0x80;
 inline constexpr std::uint8_t RELOC_LOW = 0x20;
@@ -52,7 +55,9 @@ inline constexpr unsigned SEG_KEPT_BYTES = 2;
 inline constexpr unsigned UNDEFINED_INDEX_BYTES = 2;
 inline constexpr std::uint32_t MAX_UNDEFINED_INDEX = 0xFFFF;
 
-// Relocation offsets count from address -1; a byte 255 adds 254 and reading goes on.
+// Relocation offsets count from address -1 in kestrel's objects (the format itself counts
+// them from the segment's base - 1, the same for base 0); a byte 255 adds 254 and reading
+// goes on.
 inline constexpr std::uint32_t FIRST_OFFSET_BASE = 0xFFFFFFFF;
 inline constexpr std::uint8_t OFFSET_CONTINUES = 255;
 inline constexpr std::uint32_t OFFSET_STEP = 254;

@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint32_t value = 0xC00000;
     for (const std::string& name : undefined_names(obj))
         define_external(obj, name, value += 0x1357);
-    for (const auto& [name, address] : segment_of(obj, segment_id::text)->symbols)
-        (void)find_symbol(obj, segment_id::text, name);
+    for (const o65_symbol& sym : segment_symbols(obj, segment_id::text))
+        (void)find_symbol(obj, segment_id::text, name_at(obj, sym.name));
     o65_object copy = obj;
     (void)copy;
     std::fclose(sink);

@@ -8,7 +8,7 @@
 
 namespace kestrel::linker {
 
-// Every TEXT global of every placed module at its final address, in address order
+// Every TEXT and DATA global of every placed module at its final address, in address order
 // (names in byte order on equal addresses).
 std::string debug_symbols_text(const o65_linker& linker);
 

@@ -21,7 +21,7 @@ void put_text(std::vector<std::uint8_t>& out, std::string_view text)
 
 // The records of one module, each as long as a record can be. Offsets are folded onto
 // the 4 MiB image, so none can be the offset $454F46 whose bytes spell "EOF".
-void put_module(std::vector<std::uint8_t>& out, std::uint32_t file_offset, const std::vector<std::uint8_t>& bytes)
+void put_module(std::vector<std::uint8_t>& out, std::uint32_t file_offset, std::span<const std::uint8_t> bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -43,16 +43,24 @@ std::vector<linked_block> linked_blocks(const o65_linker& linker, const rom_mapp
     std::vector<linked_block> blocks;
     const std::vector<std::uint32_t> addresses = module_addresses(linker);
     for (std::size_t i = 0; i < linker.modules.size(); ++i)
-        if (module_fixed(linker, i) && !module_text(linker, i).empty())
-            blocks.push_back({file_offset_of(mapping, addresses[i]), module_text(linker, i)});
+        if (module_fixed(linker, i) && !module_bytes(linker, i).empty())
+            blocks.push_back({file_offset_of(mapping, addresses[i]), module_bytes(linker, i)});
     return blocks;
 }
 
 std::vector<std::uint8_t> linked_patch(const o65_linker& linker, const rom_mapping& mapping)
 {
+    const std::vector<linked_block> blocks = linked_blocks(linker, mapping);
+    // The patch is as large as all modules' bytes together: sized once, not grown.
+    std::size_t size = IPS_HEADER.size() + IPS_TRAILER.size();
+    for (const linked_block& block : blocks) {
+        const std::size_t bytes = block.bytes.size();
+        size += bytes + (bytes + IPS_MAX_RECORD - 1) / IPS_MAX_RECORD * (IPS_ADDRESS_BYTES + IPS_LENGTH_BYTES);
+    }
     std::vector<std::uint8_t> out;
+    out.reserve(size);
     put_text(out, IPS_HEADER);
-    for (const linked_block& block : linked_blocks(linker, mapping))
+    for (const linked_block& block : blocks)
         put_module(out, block.file_offset, block.bytes);
     put_text(out, IPS_TRAILER);
     return out;

@@ -1,17 +1,23 @@
 #include "linker/ips_reader.hpp"
 
 #include "common/ips_format.hpp"
+#include "linker/file_bytes.hpp"
 
-#include <cstdio>
+#include <algorithm>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 
 namespace kestrel::linker {
 
 namespace {
 
+// A data record, read in place: its bytes stay in the file until its module is made.
 struct data_block {
     std::uint32_t address = 0;
-    std::vector<std::uint8_t> bytes;
+    std::uint32_t length = 0;
+    std::uint32_t at = 0; // where its bytes start in the file (inputs are far below 4 GiB); for a run, the byte
+    bool run = false;     // a run: `length` copies of the byte at `at`
 };
 
 struct symbol_entry {
@@ -23,10 +29,9 @@ struct symbol_entry {
 using symbol_list = std::multimap<std::uint32_t, symbol_entry>;
 
 struct patch_contents {
-    std::multimap<std::uint32_t, data_block> blocks;
+    std::vector<data_block> blocks;
     symbol_list globals;
     symbol_list externs;
-    bool cut_short = false; // the file ends inside a record
 };
 
 std::uint32_t big_endian(const std::uint8_t* at, unsigned count)
@@ -62,39 +67,84 @@ bool parse_symbol(const std::uint8_t* data, std::size_t length, bool with_kind, 
     return true;
 }
 
-patch_contents read_records(const std::vector<std::uint8_t>& file)
-{
-    patch_contents contents;
+// How a patch ended, when it did not end with its "EOF".
+enum class patch_damage : std::uint8_t { none, cut_short, no_trailer, too_large };
+
+struct record_reader {
+    const std::vector<std::uint8_t>& file;
     std::size_t at = IPS_HEADER.size();
-    while (at + IPS_ADDRESS_BYTES <= file.size()) {
-        const std::uint32_t offset = big_endian(&file[at], IPS_ADDRESS_BYTES);
-        if (offset == IPS_EOF_ADDRESS)
-            break;
-        at += IPS_ADDRESS_BYTES;
-        if (at + IPS_LENGTH_BYTES > file.size() || big_endian(&file[at], IPS_LENGTH_BYTES) > file.size() - at - IPS_LENGTH_BYTES) {
-            contents.cut_short = true;
-            break;
-        }
-        const std::uint32_t length = big_endian(&file[at], IPS_LENGTH_BYTES);
-        at += IPS_LENGTH_BYTES;
-        const std::uint8_t* data = file.data() + at;
-        at += length;
+
+    bool has(std::size_t count) const { return count <= file.size() - at; }
+    std::uint32_t take_big_endian(unsigned count)
+    {
+        const std::uint32_t value = big_endian(&file[at], count);
+        at += count;
+        return value;
+    }
+};
+
+// Reads the length and locates the data of one record after its address: `length`
+// bytes, or for a run-length record (length 0) a 2-byte count and the byte that is
+// repeated. False when the file ends first.
+bool read_record_data(record_reader& in, data_block& block)
+{
+    if (!in.has(IPS_LENGTH_BYTES))
+        return false;
+    block.length = in.take_big_endian(IPS_LENGTH_BYTES);
+    block.run = block.length == 0;
+    if (block.run) {
+        if (!in.has(IPS_RUN_COUNT_BYTES + 1))
+            return false;
+        block.length = in.take_big_endian(IPS_RUN_COUNT_BYTES);
+        block.at = static_cast<std::uint32_t>(in.at++);
+        return true;
+    }
+    if (!in.has(block.length))
+        return false;
+    block.at = static_cast<std::uint32_t>(in.at);
+    in.at += block.length;
+    return true;
+}
+
+std::vector<std::uint8_t> block_bytes(const std::vector<std::uint8_t>& file, const data_block& block)
+{
+    if (block.run)
+        return std::vector<std::uint8_t>(block.length, file[block.at]);
+    const auto first = file.begin() + static_cast<std::ptrdiff_t>(block.at);
+    return std::vector<std::uint8_t>(first, first + block.length);
+}
+
+patch_damage read_records(const std::vector<std::uint8_t>& file, patch_contents& contents)
+{
+    record_reader in{file};
+    std::size_t data_bytes = 0;
+    for (;;) {
+        if (in.at == file.size())
+            return patch_damage::no_trailer;
+        if (!in.has(IPS_ADDRESS_BYTES))
+            return patch_damage::cut_short;
+        data_block block;
+        block.address = in.take_big_endian(IPS_ADDRESS_BYTES);
+        if (block.address == IPS_EOF_ADDRESS)
+            return patch_damage::none;
+        if (!read_record_data(in, block))
+            return patch_damage::cut_short;
+        // Run-length records let a small file stand for far more bytes than it holds.
+        data_bytes += block.length;
+        if (data_bytes > MAX_INPUT_BYTES)
+            return patch_damage::too_large;
 
         std::uint32_t address = 0;
         symbol_entry entry;
-        if (offset == IPS_ADDRESS_EXTERN) {
-            if (parse_symbol(data, length, true, address, entry))
-                contents.externs.emplace(address, std::move(entry));
-        } else if (offset == IPS_ADDRESS_GLOBAL) {
-            if (parse_symbol(data, length, false, address, entry))
-                contents.globals.emplace(address, std::move(entry));
+        if (block.address == IPS_ADDRESS_EXTERN || block.address == IPS_ADDRESS_GLOBAL) {
+            const bool is_extern = block.address == IPS_ADDRESS_EXTERN;
+            const std::vector<std::uint8_t> data = block_bytes(file, block);
+            if (parse_symbol(data.data(), data.size(), is_extern, address, entry))
+                (is_extern ? contents.externs : contents.globals).emplace(address, std::move(entry));
         } else {
-            contents.blocks.emplace(offset, data_block{offset, std::vector<std::uint8_t>(data, data + length)});
+            contents.blocks.push_back(block);
         }
     }
-    if (at < file.size() && at + IPS_ADDRESS_BYTES > file.size())
-        contents.cut_short = true; // one or two bytes of an address
-    return contents;
 }
 
 // The entries of `list` at addresses [begin, end), or all of them for the last block;
@@ -127,47 +177,83 @@ unsigned extern_width(std::uint8_t kind)
     }
 }
 
-std::string block_name(std::uint32_t address, const std::string& input_name)
-{
-    char prefix[32];
-    std::snprintf(prefix, sizeof prefix, "block $%06X of ", address);
-    return prefix + input_name;
-}
-
 // A block at an offset past the 4 MiB image would be folded onto another place of it
 // and written over whatever is there; such blocks are reported and left out.
+// The blocks are in address order.
 void drop_blocks_outside_the_image(patch_contents& contents, diagnostics& diag, const std::string& input_name)
 {
-    const auto outside = contents.blocks.upper_bound(IPS_OFFSET_MASK);
+    const auto outside = std::find_if(contents.blocks.begin(), contents.blocks.end(),
+                                      [](const data_block& block) { return block.address > IPS_OFFSET_MASK; });
     for (auto it = outside; it != contents.blocks.end(); ++it)
-        report_error(diag, "Error: Block $%06X of %s lies outside the 4 MiB image and is left out\n", it->first,
+        report_error(diag, "Error: Block $%06X of %s lies outside the 4 MiB image and is left out\n", it->address,
                      input_name.c_str());
     contents.blocks.erase(outside, contents.blocks.end());
 }
 
+// The fixed module of one block, with the symbol records taken for it.
+o65_object block_object(const std::vector<std::uint8_t>& file, const data_block& block, const symbol_list& globals,
+                        const symbol_list& externs)
+{
+    o65_object obj;
+    set_segment_bytes(obj, segment_id::text, block_bytes(file, block));
+    relocate_segment(obj, segment_id::text, block.address);
+    for (const auto& [at, global] : globals)
+        append_symbol(obj, segment_id::text, global.name, at);
+    std::unordered_map<std::string_view, std::uint32_t> index_of_name;
+    for (const auto& [at, ext] : externs) {
+        reloc_class cls{};
+        if (!class_of_width(extern_width(ext.kind), cls))
+            continue;
+        const auto [entry, added] = index_of_name.try_emplace(ext.name, 0);
+        if (added)
+            entry->second = append_undefined_name(obj, ext.name);
+        append_reloc(obj, make_reloc(at, entry->second, 0, segment_id::text, cls, true));
+    }
+    finish_tables(obj);
+    return obj;
+}
+
+// A patch that does not end with its "EOF" is damaged: what it held after the break is
+// unknown, so none of it is used.
+bool report_damage(patch_damage damage, diagnostics& diag, const std::string& input_name)
+{
+    switch (damage) {
+    case patch_damage::none:
+        return true;
+    case patch_damage::cut_short:
+        report_error(diag, "Error: %s: the IPS patch ends inside a record\n", input_name.c_str());
+        break;
+    case patch_damage::no_trailer:
+        report_error(diag, "Error: %s: the IPS patch ends without \"EOF\"\n", input_name.c_str());
+        break;
+    case patch_damage::too_large:
+        report_error(diag, "Error: %s: the IPS patch stands for more than %u MiB of data\n", input_name.c_str(),
+                     MAX_INPUT_MIB);
+        break;
+    }
+    return false;
+}
+
 } // namespace
 
-void read_ips(o65_linker& linker, const std::vector<std::uint8_t>& file, const std::string& input_name)
+bool read_ips(o65_linker& linker, const std::vector<std::uint8_t>& file, const std::string& input_name)
 {
-    patch_contents contents = read_records(file);
+    patch_contents contents;
+    if (!report_damage(read_records(file, contents), linker.diag, input_name))
+        return false;
+    std::stable_sort(contents.blocks.begin(), contents.blocks.end(),
+                     [](const data_block& a, const data_block& b) { return a.address < b.address; });
     drop_blocks_outside_the_image(contents, linker.diag, input_name);
-    if (contents.cut_short)
-        report_warning(linker.diag, "Warning: %s: the IPS patch ends inside a record; the records before it are used\n",
-                       input_name.c_str());
+    expect_modules(linker, contents.blocks.size());
     std::size_t remaining = contents.blocks.size();
-    for (auto& [address, block] : contents.blocks) {
+    for (const data_block& block : contents.blocks) {
         const bool last = --remaining == 0;
-        const std::uint64_t end = std::uint64_t{address} + block.bytes.size();
-        o65_object obj;
-        set_segment_bytes(obj, segment_id::text, std::move(block.bytes));
-        relocate_segment(obj, segment_id::text, address);
-        for (const auto& [at, global] : take_entries(contents.globals, address, end, last))
-            define_symbol(obj, segment_id::text, global.name, at);
-        for (const auto& [at, ext] : take_entries(contents.externs, address, end, last))
-            if (const unsigned width = extern_width(ext.kind))
-                add_external_reloc(obj, segment_id::text, width, ext.name, at);
-        add_module(linker, obj, block_name(address, input_name), link_kind::fixed, address);
+        const std::uint64_t end = std::uint64_t{block.address} + block.length;
+        const symbol_list globals = take_entries(contents.globals, block.address, end, last);
+        const symbol_list externs = take_entries(contents.externs, block.address, end, last);
+        add_ips_block(linker, block_object(file, block, globals, externs), input_name, block.address);
     }
+    return true;
 }
 
 } // namespace kestrel::linker

@@ -10,8 +10,11 @@
 
 namespace kestrel::linker {
 
-// `file` holds the whole patch, starting with "PATCH". A truncated patch gives the
-// records read so far; symbol records too short for their fields are dropped.
-void read_ips(o65_linker& linker, const std::vector<std::uint8_t>& file, const std::string& input_name);
+// `file` holds the whole patch, starting with "PATCH". A record of length 0 is a run:
+// a 2-byte count and one byte, count copies of it. A patch that does not end with "EOF"
+// (cut short inside a record, or without it after the last record), or whose records
+// stand for more data than the input bound, is reported and adds nothing: the result is
+// false. Symbol records too short for their fields are dropped.
+bool read_ips(o65_linker& linker, const std::vector<std::uint8_t>& file, const std::string& input_name);
 
 } // namespace kestrel::linker

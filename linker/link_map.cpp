@@ -17,27 +17,47 @@ void append_line(std::string& text, const std::string& line)
     text += '\n';
 }
 
+// A module's lines: TEXT always, DATA only when the module has DATA bytes.
+struct module_line {
+    std::uint32_t address;
+    std::size_t index;
+    bool data;
+    bool operator<(const module_line& other) const
+    {
+        return std::tie(address, index, data) < std::tie(other.address, other.index, other.data);
+    }
+};
+
+void append_module_line(std::string& text, const o65_linker& linker, const module_line& line, bool placed)
+{
+    const std::size_t size =
+        line.data ? module_data(linker, line.index).size() : module_text(linker, line.index).size();
+    const char* segment = line.data ? "DATA" : "TEXT";
+    if (placed)
+        append_format(text, "  $%06X  $%05zX  %-4s     ", line.address, size, segment);
+    else
+        append_format(text, "  (none)   $%05zX  %-4s     ", size, segment);
+    append_line(text, module_name(linker, linker.modules[line.index]) + (placed ? "" : " (not placed)"));
+}
+
 void modules_section(std::string& text, const o65_linker& linker)
 {
     text += "Modules, by address:\n";
     text += "  address  size    segment  module\n";
-    std::vector<std::tuple<std::uint32_t, std::size_t>> placed;
-    std::vector<std::size_t> not_placed_modules;
+    std::vector<module_line> placed;
+    std::vector<module_line> not_placed_lines;
     for (std::size_t i = 0; i < linker.modules.size(); ++i) {
-        if (module_fixed(linker, i))
-            placed.emplace_back(linker.modules[i].value, i);
-        else
-            not_placed_modules.push_back(i);
+        const bool fixed = module_fixed(linker, i);
+        std::vector<module_line>& lines = fixed ? placed : not_placed_lines;
+        lines.push_back({linker.modules[i].value, i, false});
+        if (!module_data(linker, i).empty())
+            lines.push_back({module_data_address(linker, i), i, true});
     }
     std::sort(placed.begin(), placed.end());
-    for (const auto& [address, index] : placed) {
-        append_format(text, "  $%06X  $%05zX  TEXT     ", address, module_text(linker, index).size());
-        append_line(text, linker.modules[index].name);
-    }
-    for (std::size_t index : not_placed_modules) {
-        append_format(text, "  (none)   $%05zX  TEXT     ", module_text(linker, index).size());
-        append_line(text, linker.modules[index].name + " (not placed)");
-    }
+    for (const module_line& line : placed)
+        append_module_line(text, linker, line, true);
+    for (const module_line& line : not_placed_lines)
+        append_module_line(text, linker, line, false);
 }
 
 void globals_section(std::string& text, const o65_linker& linker)
@@ -54,11 +74,12 @@ void unresolved_section(std::string& text, const o65_linker& linker)
     text += "\nUnresolved references:\n";
     bool any = false;
     for (const module& mod : linker.modules) {
-        for (std::uint32_t index : mod.object.undefined.pending) {
-            const auto name = mod.object.undefined.name_of_index.find(index);
-            if (name == mod.object.undefined.name_of_index.end())
+        for (const undefined_symbol& entry : mod.object.undefined) {
+            if (!entry.pending)
                 continue;
-            append_line(text, "  " + name->second + " in " + mod.name);
+            text += "  ";
+            text += name_at(mod.object, entry.name);
+            append_line(text, " in " + module_name(linker, mod));
             any = true;
         }
     }

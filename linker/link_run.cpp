@@ -2,57 +2,22 @@
 
 #include "common/diagnostics.hpp"
 #include "common/exit_status.hpp"
-#include "common/ips_format.hpp"
 #include "common/output_file.hpp"
 #include "common/whole_output.hpp"
 #include "linker/debug_symbols.hpp"
-#include "linker/file_bytes.hpp"
+#include "linker/input_file.hpp"
 #include "linker/ips_output.hpp"
-#include "linker/ips_reader.hpp"
 #include "linker/link_command_line.hpp"
 #include "linker/link_map.hpp"
-#include "linker/link_request.hpp"
 #include "linker/link_texts.hpp"
-#include "linker/o65_reader.hpp"
 #include "linker/placement.hpp"
 #include "linker/rom_image.hpp"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace kestrel::linker {
 
 namespace {
-
-bool is_ips_patch(const std::vector<std::uint8_t>& bytes)
-{
-    return bytes.size() >= IPS_HEADER.size() && std::equal(IPS_HEADER.begin(), IPS_HEADER.end(), bytes.begin());
-}
-
-// Reads one input into the linker: an IPS patch as fixed blocks, anything else as O65.
-void read_input(o65_linker& linker, const std::string& name)
-{
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (!file) {
-        report_system_error(linker.diag, severity::error, name.c_str());
-        return;
-    }
-    std::vector<std::uint8_t> bytes;
-    const bool complete = read_whole_file(file, bytes);
-    if (!complete)
-        report_system_error(linker.diag, severity::error, name.c_str());
-    std::fclose(file);
-    if (!complete)
-        return;
-    if (is_ips_patch(bytes)) {
-        read_ips(linker, bytes, name);
-        return;
-    }
-    o65_object obj;
-    read_o65(obj, bytes, linker.diag, name);
-    const link_request request = read_link_request(obj, name, linker.diag);
-    add_module(linker, obj, name, request.kind, request.value);
-}
 
 int print_text(diagnostics& diag, link_command_line& cl, link_parse_outcome outcome, const char* program_name)
 {
@@ -94,6 +59,7 @@ int run_linker(int argc, char** argv, std::FILE* messages)
     o65_linker linker(diag);
     free_space_map space(diag, cl.rom.mapping);
     fill_free_space(space, cl.rom, start);
+    expect_modules(linker, cl.inputs.size()); // one module per object; patches may add more
     for (const std::string& name : cl.inputs)
         read_input(linker, name);
     place_modules(space, linker);

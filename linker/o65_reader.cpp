@@ -2,10 +2,12 @@
 
 #include "common/o65_format.hpp"
 #include "linker/byte_reader.hpp"
-#include "linker/file_bytes.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <numeric>
+#include <string_view>
 
 namespace kestrel::linker {
 
@@ -18,12 +20,14 @@ constexpr unsigned LONG_SIZE_BYTES = 4;
 constexpr std::uint8_t OPTION_HEAD_BYTES = 2; // the length byte and the type byte
 
 // What reading one file needs besides the object: the cursor, the width of size fields,
-// the undefined table's index of every name in file order, and the entries left out.
+// whether the object is kestrel's own (its relocation offsets count from -1), the
+// undefined table's index of every name in file order, and the entries left out.
 struct read_state {
     explicit read_state(byte_reader& reader) : in(reader) {}
 
     byte_reader& in;
     unsigned size_bytes = SHORT_SIZE_BYTES;
+    bool written_by_kestrel = false;
     std::vector<std::uint32_t> index_of_file_name;
     unsigned ignored = 0;
 };
@@ -84,20 +88,67 @@ void read_options(o65_object& obj, read_state& state)
     }
 }
 
+bool names_kestrel(const header_option& option)
+{
+    const std::string_view prefix = o65::KESTREL_ASSEMBLER_PREFIX;
+    return option.type == o65::OPTION_ASSEMBLER && option.data.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), option.data.begin());
+}
+
 // TEXT and DATA take the bytes the file holds, never more than it still has; BSS and
 // ZERO have none in the file and get none (only their length is kept).
-void read_segment_bytes(o65_segment& seg, read_state& state)
+void read_segment_bytes(o65_object& obj, segment_id id, read_state& state)
 {
-    state.in.read_bytes(seg.length, seg.bytes);
-    seg.length = static_cast<std::uint32_t>(seg.bytes.size());
+    o65_segment& seg = *segment_of(obj, id);
+    const std::size_t before = obj.bytes.size();
+    state.in.read_bytes(seg.length, obj.bytes);
+    seg.length = static_cast<std::uint32_t>(obj.bytes.size() - before);
+}
+
+// A name listed twice keeps its first index: the later copies leave the table, and the
+// file's indexes of them lead to the first.
+void merge_repeated_names(o65_object& obj, read_state& state)
+{
+    const auto count = static_cast<std::uint32_t>(obj.undefined.size());
+    std::vector<std::uint32_t>& table_index = state.index_of_file_name;
+    table_index.resize(count);
+    std::iota(table_index.begin(), table_index.end(), 0);
+    if (count < 2)
+        return;
+    std::vector<std::uint32_t> by_name(table_index);
+    const auto name_of = [&obj](std::uint32_t i) { return name_at(obj, obj.undefined[i].name); };
+    std::stable_sort(by_name.begin(), by_name.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return name_of(a) < name_of(b); });
+    bool repeated = false;
+    for (std::uint32_t k = 1; k < count; ++k)
+        if (name_of(by_name[k]) == name_of(by_name[k - 1])) {
+            table_index[by_name[k]] = table_index[by_name[k - 1]]; // the first of the run, by the stable order
+            repeated = true;
+        }
+    if (!repeated)
+        return;
+    // Renumber what is kept in file order; a repeat takes its first copy's new index.
+    std::vector<undefined_symbol> kept;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (table_index[i] == i) {
+            table_index[i] = static_cast<std::uint32_t>(kept.size());
+            kept.push_back(obj.undefined[i]);
+        } else {
+            table_index[i] = table_index[table_index[i]];
+        }
+    }
+    obj.undefined = std::move(kept);
 }
 
 void read_undefined(o65_object& obj, read_state& state)
 {
     const std::uint32_t count = size_field(state);
+    // Names are bytes of the file: their store never needs more than the file has left.
+    obj.names.reserve(state.in.remaining());
     std::string name;
     for (std::uint32_t i = 0; i < count && state.in.read_name(name); ++i)
-        state.index_of_file_name.push_back(add_undefined_name(obj, name));
+        append_undefined_name(obj, name);
+    merge_repeated_names(obj, state);
 }
 
 // Reads the offset bytes of one entry into `position`; false at the end of the table.
@@ -117,7 +168,7 @@ bool read_offset(read_state& state, std::uint32_t& position)
     return true;
 }
 
-void read_segment_entry(o65_segment& seg, read_state& state, std::uint8_t type, std::uint32_t position,
+void read_segment_entry(o65_object& obj, segment_id home, read_state& state, std::uint8_t type, std::uint32_t position,
                         diagnostics& diag)
 {
     const std::uint8_t target = type & o65::RELOC_SEGMENT_MASK;
@@ -134,14 +185,14 @@ void read_segment_entry(o65_segment& seg, read_state& state, std::uint8_t type, 
     std::uint32_t extra = 0;
     if (!state.in.read_number(kept_bytes(*cls), extra))
         return;
-    if (!reloc_fits(seg, *cls, position)) {
+    if (!reloc_fits(obj, home, *cls, position)) {
         ++state.ignored;
         return;
     }
-    seg.segment_relocs[static_cast<std::size_t>(*cls)].push_back({static_cast<segment_id>(target), position, extra});
+    append_reloc(obj, make_reloc(position, target, static_cast<std::uint16_t>(extra), home, *cls, false));
 }
 
-void read_external_entry(o65_segment& seg, read_state& state, std::uint8_t type, std::uint32_t position,
+void read_external_entry(o65_object& obj, segment_id home, read_state& state, std::uint8_t type, std::uint32_t position,
                          diagnostics& diag)
 {
     const std::uint8_t code = type & o65::RELOC_CLASS_MASK;
@@ -156,62 +207,68 @@ void read_external_entry(o65_segment& seg, read_state& state, std::uint8_t type,
     std::uint32_t extra = 0;
     if (!state.in.read_number(kept_bytes(*cls), extra))
         return;
-    if (file_index >= state.index_of_file_name.size() || !reloc_fits(seg, *cls, position)) {
+    if (file_index >= state.index_of_file_name.size() || !reloc_fits(obj, home, *cls, position)) {
         ++state.ignored;
         return;
     }
-    seg.external_relocs[static_cast<std::size_t>(*cls)].push_back(
-        {position, extra, state.index_of_file_name[file_index]});
+    append_reloc(obj, make_reloc(position, state.index_of_file_name[file_index], static_cast<std::uint16_t>(extra),
+                                 home, *cls, true));
 }
 
-// Entry positions are addresses in the segment's own address space, counted from -1.
-void read_relocation_table(o65_segment& seg, read_state& state, diagnostics& diag)
+// Entry positions are addresses in the segment's own address space. kestrel counts them
+// from -1; other tools follow the format, which counts them from the segment's base - 1.
+void read_relocation_table(o65_object& obj, segment_id home, read_state& state, diagnostics& diag)
 {
-    std::uint32_t position = o65::FIRST_OFFSET_BASE;
+    std::uint32_t position = state.written_by_kestrel ? o65::FIRST_OFFSET_BASE : segment_of(obj, home)->base - 1;
     std::uint8_t type = 0;
     while (read_offset(state, position) && state.in.read_byte(type)) {
         if ((type & o65::RELOC_SEGMENT_MASK) == o65::RELOC_UNDEFINED)
-            read_external_entry(seg, state, type, position, diag);
+            read_external_entry(obj, home, state, type, position, diag);
         else
-            read_segment_entry(seg, state, type, position, diag);
+            read_segment_entry(obj, home, state, type, position, diag);
     }
 }
 
 void read_globals(o65_object& obj, read_state& state)
 {
     const std::uint32_t count = size_field(state);
+    // A global takes at least a NUL, its segment and its value in the file.
+    obj.symbols.reserve(std::min<std::size_t>(count, state.in.remaining() / (2 + state.size_bytes)));
     std::string name;
     std::uint8_t number = 0;
     std::uint32_t value = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         if (!state.in.read_name(name) || !state.in.read_byte(number) || !state.in.read_number(state.size_bytes, value))
             return;
-        // Constants (number 1) are kept apart from the segments' globals; globals of
-        // other numbers (0 undefined, or unknown ones) are dropped.
-        if (auto* symbols = symbols_of(obj, number))
-            (*symbols)[name] = value;
+        // Constants (number 1) are kept after the segments' globals; globals of other
+        // numbers (0 undefined, or unknown ones) are dropped.
+        if (number == static_cast<std::uint8_t>(segment_id::absolute) || segment_of(obj, number))
+            append_symbol(obj, static_cast<segment_id>(number), name, value);
     }
 }
 
-void report_damage(const read_state& state, diagnostics& diag, const std::string& input_name)
+// One error for everything that shows the file is not a whole, sound object: it ends
+// early, entries point outside their segment or name nothing, or bytes follow its end.
+bool report_damage(const read_state& state, diagnostics& diag, const std::string& input_name)
 {
-    if (!state.in.cut_short() && state.ignored == 0)
-        return;
     std::string what;
+    auto add = [&what](const std::string& part) { what += (what.empty() ? "" : "; ") + part; };
     if (state.in.cut_short())
-        what = "the file ends early";
-    if (state.ignored != 0) {
-        if (!what.empty())
-            what += "; ";
-        what += std::to_string(state.ignored) +
-                " relocation entries outside their segment or naming no undefined symbol are ignored";
-    }
-    report_warning(diag, "Warning: %s: damaged O65 object: %s\n", input_name.c_str(), what.c_str());
+        add("the file ends early");
+    if (state.ignored != 0)
+        add(std::to_string(state.ignored) +
+            " relocation entries lie outside their segment or name no undefined symbol");
+    if (!state.in.cut_short() && !state.in.at_end())
+        add(std::to_string(state.in.remaining()) + " bytes follow its end");
+    if (what.empty())
+        return true;
+    report_error(diag, "Error: %s: damaged O65 object: %s\n", input_name.c_str(), what.c_str());
+    return false;
 }
 
 } // namespace
 
-void read_o65(o65_object& obj, const std::vector<std::uint8_t>& file, diagnostics& diag,
+bool read_o65(o65_object& obj, const std::vector<std::uint8_t>& file, diagnostics& diag,
               const std::string& input_name)
 {
     byte_reader in(file);
@@ -220,22 +277,19 @@ void read_o65(o65_object& obj, const std::vector<std::uint8_t>& file, diagnostic
 
     read_header(obj, state);
     read_options(obj, state);
-    read_segment_bytes(*segment_of(obj, segment_id::text), state);
-    read_segment_bytes(*segment_of(obj, segment_id::data), state);
+    state.written_by_kestrel = std::any_of(obj.options.begin(), obj.options.end(), names_kestrel);
+    // One store for both, never larger than what the file still holds.
+    obj.bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(
+        std::uint64_t{segment_of(obj, segment_id::text)->length} + segment_of(obj, segment_id::data)->length,
+        in.remaining())));
+    read_segment_bytes(obj, segment_id::text, state);
+    read_segment_bytes(obj, segment_id::data, state);
     read_undefined(obj, state);
-    read_relocation_table(*segment_of(obj, segment_id::text), state, diag);
-    read_relocation_table(*segment_of(obj, segment_id::data), state, diag);
+    read_relocation_table(obj, segment_id::text, state, diag);
+    read_relocation_table(obj, segment_id::data, state, diag);
     read_globals(obj, state);
-    report_damage(state, diag, input_name);
-}
-
-bool read_o65(o65_object& obj, std::FILE* file, diagnostics& diag, const std::string& input_name)
-{
-    std::vector<std::uint8_t> bytes;
-    if (!read_whole_file(file, bytes))
-        return false;
-    read_o65(obj, bytes, diag, input_name);
-    return true;
+    finish_tables(obj);
+    return report_damage(state, diag, input_name);
 }
 
 } // namespace kestrel::linker

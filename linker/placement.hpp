@@ -20,7 +20,7 @@ void fill_initial_free_space(free_space_map& map);
 void add_file_range(free_space_map& map, std::uint32_t offset, std::uint32_t length);
 void take_file_range(free_space_map& map, std::uint32_t offset, std::uint32_t length);
 
-// The CPU address of every module, by module index, from its TEXT size, its link request
+// The CPU address of every module, by module index, from its size, its link request
 // and, for a fixed module, its address. The ranges of fixed modules are taken out of the
 // free space first, so nothing is placed over their bytes; then page-bound modules are
 // placed, then groups, then the rest. A module that could not be placed gets nullopt.
@@ -32,7 +32,7 @@ std::vector<std::optional<std::uint32_t>> plan_placement(free_space_map& map, co
 inline void place_modules(free_space_map& map, o65_linker& linker)
 {
     set_module_addresses(linker,
-                         plan_placement(map, text_sizes(linker), link_requests(linker), module_addresses(linker)));
+                         plan_placement(map, module_sizes(linker), link_requests(linker), module_addresses(linker)));
 }
 
 } // namespace kestrel::linker

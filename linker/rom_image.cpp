@@ -37,11 +37,15 @@ bool read_base_rom(const std::string& name, starting_image& image, diagnostics& 
         report_system_error(diag, severity::error, name.c_str());
         return false;
     }
-    const bool complete = read_whole_file(file, image.rom);
-    if (!complete)
+    // Base ROMs are read within the bound of every input: no cartridge comes near it.
+    const file_read_result result = read_whole_file(file, image.rom);
+    if (result == file_read_result::failed)
         report_system_error(diag, severity::error, name.c_str());
     std::fclose(file);
-    if (!complete)
+    if (result == file_read_result::too_large)
+        report_error(diag, "Error: %s: larger than %u MiB, more than any ROM image holds\n", name.c_str(),
+                     MAX_INPUT_MIB);
+    if (result != file_read_result::complete)
         return false;
     if (image.rom.size() % copier_header_unit == copier_header_size) {
         image.copier_header.assign(image.rom.begin(), image.rom.begin() + copier_header_size);

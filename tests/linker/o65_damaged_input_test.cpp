@@ -13,7 +13,7 @@ using testing::bytes;
 using testing::captured_diagnostics;
 using testing::o65_file;
 
-const std::string ENDS_EARLY = "Warning: x.o65: damaged O65 object: the file ends early\n";
+const std::string ENDS_EARLY = "Error: x.o65: damaged O65 object: the file ends early\n";
 
 o65_object read(const bytes& file, captured_diagnostics& messages)
 {
@@ -25,27 +25,17 @@ o65_object read(const bytes& file, captured_diagnostics& messages)
 // Everything kept fits in what the file held, and every kept entry can be applied.
 void expect_bounded(const o65_object& obj, std::size_t file_size)
 {
-    std::size_t byte_total = 0;
-    std::size_t symbol_total = 0;
-    std::size_t entry_total = 0;
-    for (const o65_segment& seg : obj.segments) {
-        byte_total += seg.bytes.capacity();
-        symbol_total += seg.symbols.size();
-        for (std::size_t c = 0; c < reloc_class_count; ++c) {
-            const auto cls = static_cast<reloc_class>(c);
-            entry_total += seg.segment_relocs[c].size() + seg.external_relocs[c].size();
-            for (const segment_reloc& entry : seg.segment_relocs[c])
-                EXPECT_TRUE(reloc_fits(seg, cls, entry.position));
-            for (const external_reloc& entry : seg.external_relocs[c]) {
-                EXPECT_TRUE(reloc_fits(seg, cls, entry.position));
-                EXPECT_EQ(obj.undefined.name_of_index.count(entry.index), 1u);
-            }
+    for (const o65_reloc& entry : obj.relocs) {
+        EXPECT_TRUE(reloc_fits(obj, entry.home, entry.cls, entry.position));
+        if (entry.external) {
+            EXPECT_LT(entry.ref, obj.undefined.size());
         }
     }
-    EXPECT_LE(byte_total, file_size);
-    EXPECT_LE(symbol_total, file_size);
-    EXPECT_LE(entry_total, file_size);
-    EXPECT_LE(obj.undefined.index_of_name.size(), file_size);
+    EXPECT_LE(obj.bytes.capacity(), file_size);
+    EXPECT_LE(obj.names.size(), file_size);
+    EXPECT_LE(obj.symbols.size(), file_size);
+    EXPECT_LE(obj.relocs.size(), file_size);
+    EXPECT_LE(obj.undefined.size(), file_size);
     EXPECT_LE(obj.options.size(), file_size);
 }
 
@@ -87,11 +77,10 @@ TEST(DamagedO65, HugeLengthsTakeOnlyWhatTheFileHolds)
         captured_diagnostics messages;
         const o65_object obj = read(content, messages);
         expect_bounded(obj, content.size());
-        const o65_segment& text = *segment_of(obj, segment_id::text);
-        EXPECT_EQ(text.bytes.size(), content.size() - text_start);
-        EXPECT_EQ(text.length, text.bytes.size());
-        EXPECT_TRUE(segment_of(obj, segment_id::data)->bytes.empty());
-        EXPECT_TRUE(segment_of(obj, segment_id::bss)->bytes.empty());
+        EXPECT_EQ(segment_bytes(obj, segment_id::text).size(), content.size() - text_start);
+        EXPECT_EQ(segment_of(obj, segment_id::text)->length, content.size() - text_start);
+        EXPECT_TRUE(segment_bytes(obj, segment_id::data).empty());
+        EXPECT_EQ(obj.bytes.size(), content.size() - text_start);
         EXPECT_EQ(segment_of(obj, segment_id::bss)->length, file.bss_length);
         EXPECT_EQ(segment_of(obj, segment_id::zero)->length, file.bss_length);
         EXPECT_EQ(messages.text(), ENDS_EARLY);
@@ -120,7 +109,7 @@ TEST(DamagedO65, HugeCountsStopWhereTheDataEnds)
     const o65_object many_globals = read(globals_file, globals_messages);
     expect_bounded(many_globals, globals_file.size());
     EXPECT_EQ(find_symbol(many_globals, segment_id::text, "g"), 0x1234u);
-    EXPECT_EQ(segment_of(many_globals, segment_id::text)->symbols.size(), 1u);
+    EXPECT_EQ(many_globals.symbols.size(), 1u);
     EXPECT_EQ(globals_messages.text(), ENDS_EARLY);
 }
 
@@ -146,19 +135,20 @@ TEST(DamagedO65, ForeignFilesAreReadInOrder)
     const std::string ips_text = "PATCH\x00\x80\x00\x00\x03\xA9\x00\x60" "EOF";
     const struct {
         bytes file;
-        bool ends_early;
+        std::string message;
     } foreign[] = {
-        {bytes(ips_text.begin(), ips_text.end()), true},
-        {bytes(4096, 0xFF), true},  // offset bytes that never end the table
-        {bytes(4096, 0x00), false}, // an empty object, then bytes nothing reads
-        {bytes{0x01}, true},
+        {bytes(ips_text.begin(), ips_text.end()), ENDS_EARLY},
+        {bytes(4096, 0xFF), ENDS_EARLY}, // offset bytes that never end the table
+        // An empty object, then bytes nothing reads.
+        {bytes(4096, 0x00), "Error: x.o65: damaged O65 object: 4063 bytes follow its end\n"},
+        {bytes{0x01}, ENDS_EARLY},
     };
-    for (const auto& [file, ends_early] : foreign) {
+    for (const auto& [file, message] : foreign) {
         captured_diagnostics messages;
-        const o65_object obj = read(file, messages);
+        o65_object obj;
+        EXPECT_FALSE(read_o65(obj, file, messages.diag, "x.o65"));
         expect_bounded(obj, file.size());
-        EXPECT_EQ(messages.text().find("Warning: x.o65: damaged O65 object: the file ends early") != std::string::npos,
-                  ends_early);
+        EXPECT_EQ(messages.text(), message);
     }
 }
 

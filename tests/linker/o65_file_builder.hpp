@@ -69,6 +69,9 @@ struct o65_file {
     std::vector<std::string> undefined;
     std::vector<o65_entry> text_relocs, data_relocs;
     std::vector<o65_global> globals;
+    // Offsets counted as the format counts them, from each segment's base - 1, as other
+    // assemblers write them (kestrel counts from -1).
+    bool offsets_from_base = false;
 
     bytes build() const
     {
@@ -96,8 +99,8 @@ struct o65_file {
         size(out, undefined_count.value_or(static_cast<std::uint32_t>(undefined.size())));
         for (const std::string& name : undefined)
             text_bytes(out, name);
-        table(out, text_relocs);
-        table(out, data_relocs);
+        table(out, text_relocs, offsets_from_base ? text_base - 1 : o65::FIRST_OFFSET_BASE);
+        table(out, data_relocs, offsets_from_base ? data_base - 1 : o65::FIRST_OFFSET_BASE);
         size(out, global_count.value_or(static_cast<std::uint32_t>(globals.size())));
         for (const o65_global& global : globals) {
             text_bytes(out, global.name);
@@ -124,10 +127,9 @@ private:
 
     void size(bytes& out, std::uint32_t value) const { number(out, value, long_sizes ? 4 : 2); }
 
-    // Entries in the order given (ascending addresses), offsets counted from address -1.
-    static void table(bytes& out, const std::vector<o65_entry>& entries)
+    // Entries in the order given (ascending addresses), offsets counted from `previous`.
+    static void table(bytes& out, const std::vector<o65_entry>& entries, std::uint32_t previous)
     {
-        std::uint32_t previous = o65::FIRST_OFFSET_BASE;
         for (const o65_entry& entry : entries) {
             std::uint32_t difference = entry.address - previous;
             for (; difference > o65::OFFSET_STEP; difference -= o65::OFFSET_STEP)

@@ -1,18 +1,21 @@
 #include "linker/o65_object.hpp"
 
+#include "object_views.hpp"
+
 #include <gtest/gtest.h>
 
 namespace kestrel::linker {
 namespace {
 
 using bytes = std::vector<std::uint8_t>;
+using testing::bytes_of;
+using testing::relocs_of;
+using testing::symbol_map;
 
 constexpr auto TEXT = segment_id::text;
 constexpr auto DATA = segment_id::data;
 constexpr auto ZERO = segment_id::zero;
 constexpr auto BSS = segment_id::bss;
-
-constexpr std::size_t index_of(reloc_class cls) { return static_cast<std::size_t>(cls); }
 
 // One application of an amount to the bytes between two guard bytes $EE.
 struct arithmetic_case {
@@ -42,16 +45,18 @@ TEST(RelocationArithmetic, EveryClass)
     };
     for (const arithmetic_case& c : cases) {
         SCOPED_TRACE(c.what);
-        o65_segment seg;
-        seg.base = 0x8000;
-        seg.bytes = {0xEE};
-        seg.bytes.insert(seg.bytes.end(), c.before.begin(), c.before.end());
-        seg.bytes.push_back(0xEE);
-        EXPECT_TRUE(apply_relocation(seg, c.cls, 0x8001, c.extra, c.amount));
+        o65_object obj;
+        bytes text{0xEE};
+        text.insert(text.end(), c.before.begin(), c.before.end());
+        text.push_back(0xEE);
+        set_segment_bytes(obj, TEXT, text);
+        segment_of(obj, TEXT)->base = 0x8000;
+        const o65_reloc entry = make_reloc(0x8001, 0, static_cast<std::uint16_t>(c.extra), TEXT, c.cls, false);
+        EXPECT_TRUE(apply_relocation(obj, entry, c.amount));
         bytes expected{0xEE};
         expected.insert(expected.end(), c.after.begin(), c.after.end());
         expected.push_back(0xEE);
-        EXPECT_EQ(seg.bytes, expected);
+        EXPECT_EQ(bytes_of(obj, TEXT), expected);
     }
 }
 
@@ -76,18 +81,21 @@ TEST(RelocationArithmetic, EntriesNotWhollyInsideTheBytesChangeNothing)
     };
     for (const position_case& c : cases) {
         SCOPED_TRACE(c.position);
-        o65_segment seg;
-        seg.base = c.base;
-        seg.bytes = {1, 2, 3, 4};
-        const bytes before = seg.bytes;
-        EXPECT_EQ(apply_relocation(seg, c.cls, c.position, 0, 1), c.fits);
-        EXPECT_EQ(reloc_fits(seg, c.cls, c.position), c.fits);
+        // DATA's bytes follow TEXT's in the store: an entry must not reach into them.
+        o65_object obj;
+        set_segment_bytes(obj, TEXT, {1, 2, 3, 4});
+        set_segment_bytes(obj, DATA, {5, 6, 7});
+        segment_of(obj, TEXT)->base = c.base;
+        const bytes before = obj.bytes;
+        EXPECT_EQ(apply_relocation(obj, make_reloc(c.position, 0, 0, TEXT, c.cls, false), 1), c.fits);
+        EXPECT_EQ(reloc_fits(obj, TEXT, c.cls, c.position), c.fits);
         if (!c.fits) {
-            EXPECT_EQ(seg.bytes, before);
+            EXPECT_EQ(obj.bytes, before);
         }
     }
-    o65_segment empty;
-    EXPECT_FALSE(apply_relocation(empty, reloc_class::low, 0, 0, 1));
+    o65_object empty;
+    EXPECT_FALSE(apply_relocation(empty, make_reloc(0, 0, 0, TEXT, reloc_class::low, false), 1));
+    EXPECT_FALSE(apply_relocation(empty, make_reloc(0, 0, 0, BSS, reloc_class::low, false), 1));
 }
 
 // TEXT at $1000 with a word entry at $1000 that refers to TEXT itself, DATA with a word
@@ -95,17 +103,16 @@ TEST(RelocationArithmetic, EntriesNotWhollyInsideTheBytesChangeNothing)
 o65_object two_segment_object()
 {
     o65_object obj;
-    o65_segment& text = *segment_of(obj, TEXT);
-    text.base = 0x1000;
-    text.bytes = {0x34, 0x12, 0x20, 0x00, 0x00};
-    text.segment_relocs[index_of(reloc_class::word)].push_back({TEXT, 0x1000, 0});
-    text.segment_relocs[index_of(reloc_class::word)].push_back({DATA, 0x1002, 0});
-    text.symbols["start"] = 0x1000;
-    o65_segment& data = *segment_of(obj, DATA);
-    data.base = 0x20;
-    data.bytes = {0x01, 0x10};
-    data.segment_relocs[index_of(reloc_class::word)].push_back({TEXT, 0x20, 0});
-    data.symbols["table"] = 0x20;
+    set_segment_bytes(obj, TEXT, {0x34, 0x12, 0x20, 0x00, 0x00});
+    set_segment_bytes(obj, DATA, {0x01, 0x10});
+    segment_of(obj, TEXT)->base = 0x1000;
+    segment_of(obj, DATA)->base = 0x20;
+    append_reloc(obj, make_reloc(0x1000, 2, 0, TEXT, reloc_class::word, false));
+    append_reloc(obj, make_reloc(0x1002, 3, 0, TEXT, reloc_class::word, false));
+    append_reloc(obj, make_reloc(0x20, 2, 0, DATA, reloc_class::word, false));
+    define_symbol(obj, TEXT, "start", 0x1000);
+    define_symbol(obj, DATA, "table", 0x20);
+    finish_tables(obj);
     return obj;
 }
 
@@ -115,61 +122,60 @@ TEST(RelocateSegment, PatchesEveryReferenceToTheMovedSegmentAndMovesItsOwnEntrie
     add_external_reloc(obj, TEXT, 1, "ext", 0x1004);
     relocate_segment(obj, TEXT, 0xC28000);
 
-    const o65_segment& text = *segment_of(obj, TEXT);
     // Moved by $C27000: $1234 becomes $C28234, kept to 16 bits. (Adding the new base
     // itself, as if positions counted from the segment's first byte, would give $9234.)
-    EXPECT_EQ(text.bytes, (bytes{0x34, 0x82, 0x20, 0x00, 0x00}));
-    EXPECT_EQ(text.base, 0xC28000u);
-    EXPECT_EQ(text.symbols.at("start"), 0xC28000u);
-    EXPECT_EQ(text.segment_relocs[index_of(reloc_class::word)][0].position, 0xC28000u);
-    EXPECT_EQ(text.segment_relocs[index_of(reloc_class::word)][1].position, 0xC28002u);
+    EXPECT_EQ(bytes_of(obj, TEXT), (bytes{0x34, 0x82, 0x20, 0x00, 0x00}));
+    EXPECT_EQ(segment_of(obj, TEXT)->base, 0xC28000u);
+    EXPECT_EQ(find_symbol(obj, TEXT, "start"), 0xC28000u);
+    const auto text_words = relocs_of(obj, TEXT, reloc_class::word, false);
+    ASSERT_EQ(text_words.size(), 2u);
+    EXPECT_EQ(text_words[0].position, 0xC28000u);
+    EXPECT_EQ(text_words[1].position, 0xC28002u);
 
-    const o65_segment& data = *segment_of(obj, DATA);
-    EXPECT_EQ(data.bytes, (bytes{0x01, 0x80})); // $1001 + $7000
-    EXPECT_EQ(data.base, 0x20u);                 // patched, not moved
-    EXPECT_EQ(data.segment_relocs[index_of(reloc_class::word)][0].position, 0x20u);
-    EXPECT_EQ(data.symbols.at("table"), 0x20u);
+    EXPECT_EQ(bytes_of(obj, DATA), (bytes{0x01, 0x80})); // $1001 + $7000
+    EXPECT_EQ(segment_of(obj, DATA)->base, 0x20u);       // patched, not moved
+    EXPECT_EQ(relocs_of(obj, DATA, reloc_class::word, false).at(0).position, 0x20u);
+    EXPECT_EQ(find_symbol(obj, DATA, "table"), 0x20u);
 
     // The moved entries still find their bytes: the external lands on the last byte.
     define_external(obj, "ext", 0x42);
-    EXPECT_EQ(text.bytes[4], 0x42);
+    EXPECT_EQ(bytes_of(obj, TEXT)[4], 0x42);
 
     // Moving DATA afterwards patches the TEXT word that refers to it.
     relocate_segment(obj, DATA, 0x120);
-    EXPECT_EQ(text.bytes[2], 0x20);
-    EXPECT_EQ(text.bytes[3], 0x01);
-    EXPECT_EQ(data.bytes, (bytes{0x01, 0x80}));
-    EXPECT_EQ(data.symbols.at("table"), 0x120u);
+    EXPECT_EQ(bytes_of(obj, TEXT)[2], 0x20);
+    EXPECT_EQ(bytes_of(obj, TEXT)[3], 0x01);
+    EXPECT_EQ(bytes_of(obj, DATA), (bytes{0x01, 0x80}));
+    EXPECT_EQ(find_symbol(obj, DATA, "table"), 0x120u);
 }
 
 TEST(RelocateSegment, EntriesOutsideTheBytesAreSkipped)
 {
     o65_object obj;
-    o65_segment& text = *segment_of(obj, TEXT);
-    text.base = 0x100;
-    text.bytes = {0x00, 0x00};
-    text.segment_relocs[index_of(reloc_class::long_)].push_back({TEXT, 0x100, 0}); // one byte short
-    text.segment_relocs[index_of(reloc_class::low)].push_back({TEXT, 0x50, 0});    // before the start
-    text.segment_relocs[index_of(reloc_class::low)].push_back({TEXT, 0x101, 0});
+    set_segment_bytes(obj, TEXT, {0x00, 0x00});
+    segment_of(obj, TEXT)->base = 0x100;
+    append_reloc(obj, make_reloc(0x100, 2, 0, TEXT, reloc_class::long_, false)); // one byte short
+    append_reloc(obj, make_reloc(0x50, 2, 0, TEXT, reloc_class::low, false));    // before the start
+    append_reloc(obj, make_reloc(0x101, 2, 0, TEXT, reloc_class::low, false));
+    finish_tables(obj);
     relocate_segment(obj, TEXT, 0x105);
-    EXPECT_EQ(text.bytes, (bytes{0x00, 0x05}));
+    EXPECT_EQ(bytes_of(obj, TEXT), (bytes{0x00, 0x05}));
 }
 
 // TEXT holds a long external to "far" ($05 $00 $00), a word to "near" and a high to "far".
 o65_object object_with_externals()
 {
     o65_object obj;
-    o65_segment& text = *segment_of(obj, TEXT);
-    text.base = 0x8000;
-    text.bytes = {0x05, 0x00, 0x00, 0x10, 0x00, 0x12};
+    set_segment_bytes(obj, TEXT, {0x05, 0x00, 0x00, 0x10, 0x00, 0x12});
+    set_segment_bytes(obj, DATA, {0x00});
+    segment_of(obj, TEXT)->base = 0x8000;
     add_undefined_name(obj, "far");
     add_undefined_name(obj, "near");
-    text.external_relocs[index_of(reloc_class::long_)].push_back({0x8000, 0, 0});
-    text.external_relocs[index_of(reloc_class::word)].push_back({0x8003, 0, 1});
-    text.external_relocs[index_of(reloc_class::high)].push_back({0x8005, 0xF0, 0});
-    o65_segment& data = *segment_of(obj, DATA);
-    data.bytes = {0x00};
-    data.external_relocs[index_of(reloc_class::low)].push_back({0, 0, 1});
+    append_reloc(obj, make_reloc(0x8000, 0, 0, TEXT, reloc_class::long_, true));
+    append_reloc(obj, make_reloc(0x8003, 1, 0, TEXT, reloc_class::word, true));
+    append_reloc(obj, make_reloc(0x8005, 0, 0xF0, TEXT, reloc_class::high, true));
+    append_reloc(obj, make_reloc(0, 1, 0, DATA, reloc_class::low, true));
+    finish_tables(obj);
     return obj;
 }
 
@@ -179,32 +185,33 @@ TEST(DefineExternal, PatchesEveryEntryOfTheNameOnce)
     EXPECT_EQ(undefined_names(obj), (std::vector<std::string>{"far", "near"}));
 
     define_external(obj, "far", 0xC01234);
-    const o65_segment& text = *segment_of(obj, TEXT);
-    EXPECT_EQ(text.bytes, (bytes{0x39, 0x12, 0xC0, 0x10, 0x00, 0x25})); // high: $12F0 + $C01234 = $C02524
+    EXPECT_EQ(bytes_of(obj, TEXT), (bytes{0x39, 0x12, 0xC0, 0x10, 0x00, 0x25})); // high: $12F0 + $C01234 = $C02524
     EXPECT_EQ(undefined_names(obj), (std::vector<std::string>{"near"}));
-    EXPECT_EQ(obj.undefined.value_of_index.at(0), 0xC01234u);
+    EXPECT_EQ(obj.undefined.at(0).value, 0xC01234u);
 
     // A second value for the same name, or a name that is not in the table, changes nothing.
     define_external(obj, "far", 0x1000);
     define_external(obj, "missing", 0x1000);
-    EXPECT_EQ(text.bytes, (bytes{0x39, 0x12, 0xC0, 0x10, 0x00, 0x25}));
-    EXPECT_EQ(obj.undefined.value_of_index.at(0), 0xC01234u);
-    EXPECT_EQ(obj.undefined.index_of_name.count("missing"), 0u);
+    EXPECT_EQ(bytes_of(obj, TEXT), (bytes{0x39, 0x12, 0xC0, 0x10, 0x00, 0x25}));
+    EXPECT_EQ(obj.undefined.at(0).value, 0xC01234u);
+    EXPECT_EQ(testing::undefined_index(obj, "missing"), -1);
 }
 
 TEST(DefineExternal, SeveralNamesAtOnceMatchOneByOne)
 {
     o65_object together = object_with_externals();
-    define_externals(together, {{0, 0xC01234}, {1, 0x0102}, {7, 0x55}}); // index 7 names nothing
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> values{{0, 0xC01234}, {1, 0x0102}, {7, 0x55}};
+    define_externals(together, values); // index 7 names nothing
     o65_object apart = object_with_externals();
     define_external(apart, "near", 0x0102);
     define_external(apart, "far", 0xC01234);
 
-    for (std::size_t s = 0; s < together.segments.size(); ++s)
-        EXPECT_EQ(together.segments[s].bytes, apart.segments[s].bytes);
-    EXPECT_EQ(segment_of(together, DATA)->bytes, bytes{0x02});
+    EXPECT_EQ(together.bytes, apart.bytes);
+    EXPECT_EQ(bytes_of(together, DATA), bytes{0x02});
     EXPECT_TRUE(undefined_names(together).empty());
-    EXPECT_EQ(together.undefined.value_of_index, apart.undefined.value_of_index);
+    ASSERT_EQ(together.undefined.size(), apart.undefined.size());
+    for (std::size_t i = 0; i < together.undefined.size(); ++i)
+        EXPECT_EQ(together.undefined[i].value, apart.undefined[i].value);
 }
 
 TEST(AddExternalReloc, WidthChoosesTheClassAndNamesGetTheNextIndex)
@@ -217,14 +224,17 @@ TEST(AddExternalReloc, WidthChoosesTheClassAndNamesGetTheNextIndex)
     add_external_reloc(obj, TEXT, 0, "c", 0x40);
 
     EXPECT_EQ(undefined_names(obj), (std::vector<std::string>{"b", "a"}));
-    EXPECT_EQ(obj.undefined.index_of_name.at("a"), 1u);
-    const o65_segment& text = *segment_of(obj, TEXT);
-    ASSERT_EQ(text.external_relocs[index_of(reloc_class::word)].size(), 1u);
-    EXPECT_EQ(text.external_relocs[index_of(reloc_class::word)][0].position, 0x10u);
-    ASSERT_EQ(text.external_relocs[index_of(reloc_class::long_)].size(), 1u);
-    EXPECT_EQ(text.external_relocs[index_of(reloc_class::long_)][0].index, 0u);
-    ASSERT_EQ(segment_of(obj, DATA)->external_relocs[index_of(reloc_class::low)].size(), 1u);
-    EXPECT_EQ(segment_of(obj, DATA)->external_relocs[index_of(reloc_class::low)][0].index, 1u);
+    EXPECT_EQ(testing::undefined_index(obj, "a"), 1);
+    const auto words = relocs_of(obj, TEXT, reloc_class::word, true);
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_EQ(words[0].position, 0x10u);
+    const auto longs = relocs_of(obj, TEXT, reloc_class::long_, true);
+    ASSERT_EQ(longs.size(), 1u);
+    EXPECT_EQ(longs[0].ref, 0u);
+    const auto lows = relocs_of(obj, DATA, reloc_class::low, true);
+    ASSERT_EQ(lows.size(), 1u);
+    EXPECT_EQ(lows[0].ref, 1u);
+    EXPECT_EQ(obj.relocs.size(), 3u);
 
     EXPECT_EQ(add_undefined_name(obj, "a"), 1u);
     EXPECT_EQ(add_undefined_name(obj, "z"), 2u);
@@ -241,8 +251,13 @@ TEST(ObjectBasics, SegmentNumbersSymbolsBytesAndCopies)
     for (unsigned none : {0u, 1u, 6u, 255u})
         EXPECT_EQ(segment_of(obj, none), nullptr);
 
+    set_segment_bytes(obj, DATA, {9});
     set_segment_bytes(obj, TEXT, {1, 2, 3});
+    set_segment_bytes(obj, ZERO, {4}); // holds no bytes
     EXPECT_EQ(segment_of(obj, TEXT)->length, 3u);
+    EXPECT_EQ(bytes_of(obj, TEXT), (bytes{1, 2, 3}));
+    EXPECT_EQ(bytes_of(obj, DATA), bytes{9});
+    EXPECT_TRUE(bytes_of(obj, ZERO).empty());
     define_symbol(obj, ZERO, "zp", 0x10);
     define_symbol(obj, ZERO, "zp", 0x12);
     EXPECT_EQ(find_symbol(obj, ZERO, "zp"), 0x12u);
@@ -250,12 +265,27 @@ TEST(ObjectBasics, SegmentNumbersSymbolsBytesAndCopies)
     add_external_reloc(obj, TEXT, 1, "ext", 0);
     obj.options.push_back({10, {1, 0, 0, 0, 0}});
 
+    define_symbol(obj, TEXT, "b", 1);
+    define_symbol(obj, TEXT, "a", 2);
+    EXPECT_EQ(symbol_map(obj, TEXT), (std::map<std::string, std::uint32_t>{{"a", 2}, {"b", 1}}));
+    EXPECT_EQ(symbol_map(obj, ZERO), (std::map<std::string, std::uint32_t>{{"zp", 0x12}}));
+
+    // Added in bulk, the tables are put in order at the end; of a name given twice in a
+    // segment the later one stays.
+    append_symbol(obj, DATA, "t", 1);
+    append_symbol(obj, TEXT, "c", 3);
+    append_symbol(obj, DATA, "t", 2);
+    finish_tables(obj);
+    EXPECT_EQ(symbol_map(obj, TEXT), (std::map<std::string, std::uint32_t>{{"a", 2}, {"b", 1}, {"c", 3}}));
+    EXPECT_EQ(symbol_map(obj, DATA), (std::map<std::string, std::uint32_t>{{"t", 2}}));
+    EXPECT_EQ(obj.symbols.size(), 5u);
+
     const o65_object copy(obj);
     EXPECT_TRUE(copy.options.empty());
-    EXPECT_EQ(copy.segments[0].bytes, obj.segments[0].bytes);
+    EXPECT_EQ(copy.bytes, obj.bytes);
     EXPECT_EQ(find_symbol(copy, ZERO, "zp"), 0x12u);
     EXPECT_EQ(undefined_names(copy), undefined_names(obj));
-    EXPECT_EQ(copy.segments[0].external_relocs[index_of(reloc_class::low)].size(), 1u);
+    EXPECT_EQ(relocs_of(copy, TEXT, reloc_class::low, true).size(), 1u);
 
     o65_object assigned;
     assigned.options.push_back({2, {}});

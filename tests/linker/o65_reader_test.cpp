@@ -1,6 +1,8 @@
 #include "linker/o65_reader.hpp"
 
+#include "linker/file_bytes.hpp"
 #include "o65_file_builder.hpp"
+#include "object_views.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,10 @@ using testing::captured_diagnostics;
 using testing::index_bytes;
 using testing::o65_entry;
 using testing::o65_file;
+using testing::o65_option;
+using testing::bytes_of;
+using testing::relocs_of;
+using testing::symbol_map;
 
 constexpr auto TEXT = segment_id::text;
 constexpr auto DATA = segment_id::data;
@@ -47,8 +53,6 @@ struct reader : ::testing::Test {
         return obj;
     }
 
-    const o65_segment& seg(const o65_object& obj, segment_id id) { return *segment_of(obj, id); }
-
     captured_diagnostics messages;
 };
 
@@ -63,49 +67,47 @@ TEST_F(reader, ReadsEveryFieldOfAWrittenFile)
     EXPECT_EQ(obj.options[1].type, o65::OPTION_ASSEMBLER);
     EXPECT_EQ(obj.options[1].data.size(), 14u);
 
-    EXPECT_EQ(seg(obj, TEXT).base, 0x8000u);
-    EXPECT_EQ(seg(obj, TEXT).bytes, testing::sample_file().text);
-    EXPECT_EQ(seg(obj, TEXT).length, testing::sample_file().text.size());
-    EXPECT_EQ(seg(obj, DATA).base, 0x10u);
-    EXPECT_EQ(seg(obj, DATA).bytes, (bytes{0x11, 0x22, 0x33}));
-    EXPECT_EQ(seg(obj, BSS).base, 0x300u);
-    EXPECT_EQ(seg(obj, BSS).length, 0x40u);
-    EXPECT_TRUE(seg(obj, BSS).bytes.empty());
-    EXPECT_EQ(seg(obj, ZERO).base, 0x20u);
-    EXPECT_EQ(seg(obj, ZERO).length, 4u);
-    EXPECT_TRUE(seg(obj, ZERO).bytes.empty());
+    EXPECT_EQ(segment_of(obj, TEXT)->base, 0x8000u);
+    EXPECT_EQ(bytes_of(obj, TEXT), testing::sample_file().text);
+    EXPECT_EQ(segment_of(obj, TEXT)->length, testing::sample_file().text.size());
+    EXPECT_EQ(segment_of(obj, DATA)->base, 0x10u);
+    EXPECT_EQ(bytes_of(obj, DATA), (bytes{0x11, 0x22, 0x33}));
+    EXPECT_EQ(segment_of(obj, BSS)->base, 0x300u);
+    EXPECT_EQ(segment_of(obj, BSS)->length, 0x40u);
+    EXPECT_TRUE(bytes_of(obj, BSS).empty());
+    EXPECT_EQ(segment_of(obj, ZERO)->base, 0x20u);
+    EXPECT_EQ(segment_of(obj, ZERO)->length, 4u);
+    EXPECT_TRUE(bytes_of(obj, ZERO).empty());
 
     EXPECT_EQ(undefined_names(obj), (std::vector<std::string>{"far_call", "table_hi"}));
-    EXPECT_EQ(obj.undefined.index_of_name.at("table_hi"), 1u);
+    EXPECT_EQ(testing::undefined_index(obj, "table_hi"), 1);
 
-    const o65_segment& text = seg(obj, TEXT);
-    ASSERT_EQ(text.segment_relocs[WORD].size(), 1u);
-    EXPECT_EQ(text.segment_relocs[WORD][0].target, TEXT);
-    EXPECT_EQ(text.segment_relocs[WORD][0].position, 0x8001u);
-    ASSERT_EQ(text.segment_relocs[SEG].size(), 1u);
-    EXPECT_EQ(text.segment_relocs[SEG][0].target, DATA);
-    EXPECT_EQ(text.segment_relocs[SEG][0].extra, 0x9001u);
-    ASSERT_EQ(text.external_relocs[LONG].size(), 1u);
-    EXPECT_EQ(text.external_relocs[LONG][0].position, 0x8004u);
-    EXPECT_EQ(text.external_relocs[LONG][0].index, 0u);
-    ASSERT_EQ(text.external_relocs[HIGH].size(), 1u);
-    EXPECT_EQ(text.external_relocs[HIGH][0].index, 1u);
-    EXPECT_EQ(text.external_relocs[HIGH][0].extra, 0x34u);
+    ASSERT_EQ(relocs_of(obj, TEXT, reloc_class::word, false).size(), 1u);
+    EXPECT_EQ(relocs_of(obj, TEXT, reloc_class::word, false)[0].ref, 2u);
+    EXPECT_EQ(relocs_of(obj, TEXT, reloc_class::word, false)[0].position, 0x8001u);
+    ASSERT_EQ(relocs_of(obj, TEXT, reloc_class::seg, false).size(), 1u);
+    EXPECT_EQ(relocs_of(obj, TEXT, reloc_class::seg, false)[0].ref, 3u);
+    EXPECT_EQ(relocs_of(obj, TEXT, reloc_class::seg, false)[0].extra, 0x9001u);
+    ASSERT_EQ(relocs_of(obj, TEXT, reloc_class::long_, true).size(), 1u);
+    EXPECT_EQ(relocs_of(obj, TEXT, reloc_class::long_, true)[0].position, 0x8004u);
+    EXPECT_EQ(relocs_of(obj, TEXT, reloc_class::long_, true)[0].ref, 0u);
+    ASSERT_EQ(relocs_of(obj, TEXT, reloc_class::high, true).size(), 1u);
+    EXPECT_EQ(relocs_of(obj, TEXT, reloc_class::high, true)[0].ref, 1u);
+    EXPECT_EQ(relocs_of(obj, TEXT, reloc_class::high, true)[0].extra, 0x34u);
 
-    const o65_segment& data = seg(obj, DATA);
-    ASSERT_EQ(data.segment_relocs[LOW].size(), 1u);
-    EXPECT_EQ(data.segment_relocs[LOW][0].target, ZERO);
-    EXPECT_EQ(data.segment_relocs[LOW][0].position, 0x10u);
-    ASSERT_EQ(data.segment_relocs[HIGH].size(), 1u);
-    EXPECT_EQ(data.segment_relocs[HIGH][0].extra, 0xF0u);
-    ASSERT_EQ(data.external_relocs[SEG].size(), 1u);
-    EXPECT_EQ(data.external_relocs[SEG][0].extra, 0xABCDu);
+    ASSERT_EQ(relocs_of(obj, DATA, reloc_class::low, false).size(), 1u);
+    EXPECT_EQ(relocs_of(obj, DATA, reloc_class::low, false)[0].ref, 5u);
+    EXPECT_EQ(relocs_of(obj, DATA, reloc_class::low, false)[0].position, 0x10u);
+    ASSERT_EQ(relocs_of(obj, DATA, reloc_class::high, false).size(), 1u);
+    EXPECT_EQ(relocs_of(obj, DATA, reloc_class::high, false)[0].extra, 0xF0u);
+    ASSERT_EQ(relocs_of(obj, DATA, reloc_class::seg, true).size(), 1u);
+    EXPECT_EQ(relocs_of(obj, DATA, reloc_class::seg, true)[0].extra, 0xABCDu);
 
     EXPECT_EQ(find_symbol(obj, TEXT, "main"), 0x8000u);
     EXPECT_EQ(find_symbol(obj, DATA, "table"), 0x10u);
     EXPECT_EQ(find_symbol(obj, ZERO, "zp"), 0x20u);
     EXPECT_EQ(find_symbol(obj, BSS, "buf"), 0x300u);
-    EXPECT_EQ(seg(obj, TEXT).symbols.size(), 1u);
+    EXPECT_EQ(symbol_map(obj, TEXT).size(), 1u);
 }
 
 TEST_F(reader, ReadsFromAnOpenFileFromItsStart)
@@ -114,10 +116,12 @@ TEST_F(reader, ReadsFromAnOpenFileFromItsStart)
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     std::fwrite(content.data(), 1, content.size(), file); // left positioned at the end
-    o65_object obj;
-    read_o65(obj, file, messages.diag, "x.o65");
+    bytes read_back;
+    ASSERT_EQ(read_whole_file(file, read_back), file_read_result::complete);
     std::fclose(file);
-    EXPECT_EQ(seg(obj, TEXT).bytes, testing::sample_file().text);
+    o65_object obj;
+    EXPECT_TRUE(read_o65(obj, read_back, messages.diag, "x.o65"));
+    EXPECT_EQ(bytes_of(obj, TEXT), testing::sample_file().text);
     EXPECT_EQ(find_symbol(obj, BSS, "buf"), 0x300u);
     EXPECT_EQ(messages.text(), "");
 }
@@ -135,13 +139,13 @@ TEST_F(reader, LongModeTakesFourByteSizesButTwoByteIndexes)
 
     const o65_object obj = read(file);
     EXPECT_EQ(messages.text(), "");
-    EXPECT_EQ(seg(obj, TEXT).base, 0x10000u);
-    EXPECT_EQ(seg(obj, TEXT).bytes.size(), 4u);
+    EXPECT_EQ(segment_of(obj, TEXT)->base, 0x10000u);
+    EXPECT_EQ(bytes_of(obj, TEXT).size(), 4u);
     EXPECT_EQ(undefined_names(obj), (std::vector<std::string>{"a", "b"}));
-    ASSERT_EQ(seg(obj, TEXT).external_relocs[LOW].size(), 1u);
-    EXPECT_EQ(seg(obj, TEXT).external_relocs[LOW][0].index, 1u);
-    ASSERT_EQ(seg(obj, TEXT).external_relocs[WORD].size(), 1u);
-    EXPECT_EQ(seg(obj, TEXT).external_relocs[WORD][0].position, 0x10001u);
+    ASSERT_EQ(relocs_of(obj, TEXT, reloc_class::low, true).size(), 1u);
+    EXPECT_EQ(relocs_of(obj, TEXT, reloc_class::low, true)[0].ref, 1u);
+    ASSERT_EQ(relocs_of(obj, TEXT, reloc_class::word, true).size(), 1u);
+    EXPECT_EQ(relocs_of(obj, TEXT, reloc_class::word, true)[0].position, 0x10001u);
     EXPECT_EQ(find_symbol(obj, TEXT, "start"), 0x123456u);
 }
 
@@ -155,11 +159,46 @@ TEST_F(reader, OffsetsAccumulateToAddressesFromMinusOne)
     table.insert(table.end(), {33, 0x82, 0xFF, 0x03, 0x82, 0x00});
     const o65_object obj = read(with_text_table(file, table));
 
-    const auto& words = seg(obj, TEXT).segment_relocs[WORD];
+    const auto& words = relocs_of(obj, TEXT, reloc_class::word, false);
     ASSERT_EQ(words.size(), 2u);
     EXPECT_EQ(words[0].position, 0x1000u);
-    EXPECT_EQ(words[0].target, TEXT);
+    EXPECT_EQ(words[0].ref, 2u);
     EXPECT_EQ(words[1].position, 0x1000u + 257);
+    EXPECT_EQ(messages.text(), "");
+}
+
+// Only kestrel's own objects count offsets from -1: an object without its assembler-name
+// option (or naming another assembler) counts them from each segment's base - 1.
+TEST_F(reader, OffsetsOfOtherAssemblersCountFromTheSegmentBase)
+{
+    const std::vector<o65_option> headers[] = {{}, {{o65::OPTION_ASSEMBLER, {'x', 'a', 0}}}};
+    for (const std::vector<o65_option>& options : headers) {
+        SCOPED_TRACE(options.size());
+        o65_file file;
+        file.options = options;
+        file.offsets_from_base = true;
+        file.text_base = 0x1000;
+        file.text = {0x20, 0x08, 0x10, 0xA9, 0x0C, 0xA2, 0x10};
+        file.data_base = 0x400;
+        file.data = {0x00, 0x10};
+        file.text_relocs = {{0x1001, o65::RELOC_WORD | 2, {}},
+                            {0x1004, o65::RELOC_LOW | 2, {}},
+                            {0x1006, o65::RELOC_HIGH | 2, {0x0C}}};
+        file.data_relocs = {{0x400, o65::RELOC_WORD | 2, {}}};
+        o65_object obj;
+        ASSERT_TRUE(read_o65(obj, file.build(), messages.diag, "x.o65"));
+            ASSERT_EQ(relocs_of(obj, TEXT, reloc_class::word, false).size(), 1u);
+        EXPECT_EQ(relocs_of(obj, TEXT, reloc_class::word, false)[0].position, 0x1001u);
+        ASSERT_EQ(relocs_of(obj, TEXT, reloc_class::low, false).size(), 1u);
+        EXPECT_EQ(relocs_of(obj, TEXT, reloc_class::low, false)[0].position, 0x1004u);
+        ASSERT_EQ(relocs_of(obj, TEXT, reloc_class::high, false).size(), 1u);
+        EXPECT_EQ(relocs_of(obj, TEXT, reloc_class::high, false)[0].position, 0x1006u);
+        ASSERT_EQ(relocs_of(obj, DATA, reloc_class::word, false).size(), 1u);
+        EXPECT_EQ(relocs_of(obj, DATA, reloc_class::word, false)[0].position, 0x400u);
+
+        relocate_segment(obj, TEXT, 0xC08000);
+        EXPECT_EQ(bytes_of(obj, TEXT), (bytes{0x20, 0x08, 0x80, 0xA9, 0x0C, 0xA2, 0x80}));
+    }
     EXPECT_EQ(messages.text(), "");
 }
 
@@ -197,13 +236,9 @@ TEST_F(reader, UnsupportedEntriesAreReportedAndDropped)
         read_o65(obj, content, local.diag, "x.o65");
         EXPECT_EQ(local.text(), c.message);
         EXPECT_EQ(local.diag.error_count, 1u);
-        const o65_segment& text = seg(obj, TEXT);
-        std::size_t kept = 0;
-        for (std::size_t k = 0; k < reloc_class_count; ++k)
-            kept += text.segment_relocs[k].size() + text.external_relocs[k].size();
-        EXPECT_EQ(kept, 1u);
-        ASSERT_EQ(text.segment_relocs[WORD].size(), 1u);
-        EXPECT_EQ(text.segment_relocs[WORD][0].position, 2u);
+        EXPECT_EQ(obj.relocs.size(), 1u);
+        ASSERT_EQ(relocs_of(obj, TEXT, reloc_class::word, false).size(), 1u);
+        EXPECT_EQ(relocs_of(obj, TEXT, reloc_class::word, false)[0].position, 2u);
     }
 }
 
@@ -212,12 +247,9 @@ TEST_F(reader, ConstantsAreKeptApartAndGlobalsOfNoSegmentDropped)
     o65_file file;
     file.globals = {{"undef", 0, 1}, {"abs", 1, 2}, {"odd", 6, 3}, {"code", 2, 4}, {"odd7", 0xFF, 5}};
     const o65_object obj = read(file);
-    std::size_t kept = 0;
-    for (const o65_segment& s : obj.segments)
-        kept += s.symbols.size();
-    EXPECT_EQ(kept, 1u);
-    EXPECT_EQ(find_symbol(obj, TEXT, "code"), 4u);
-    EXPECT_EQ(obj.absolute_symbols, (std::map<std::string, std::uint32_t>{{"abs", 2}}));
+    EXPECT_EQ(obj.symbols.size(), 2u);
+    EXPECT_EQ(symbol_map(obj, TEXT), (std::map<std::string, std::uint32_t>{{"code", 4}}));
+    EXPECT_EQ(symbol_map(obj, segment_id::absolute), (std::map<std::string, std::uint32_t>{{"abs", 2}}));
     EXPECT_EQ(messages.text(), "");
 }
 
@@ -229,13 +261,13 @@ TEST_F(reader, RepeatedUndefinedNameSharesItsIndex)
     file.text_relocs = {{0, o65::RELOC_LOW, index_bytes(2)}, {1, o65::RELOC_LOW, index_bytes(3)}};
     const o65_object obj = read(file);
     EXPECT_EQ(undefined_names(obj), (std::vector<std::string>{"a", "b", "c"}));
-    const auto& lows = seg(obj, TEXT).external_relocs[LOW];
+    const auto& lows = relocs_of(obj, TEXT, reloc_class::low, true);
     ASSERT_EQ(lows.size(), 2u);
-    EXPECT_EQ(lows[0].index, 0u); // the second "a"
-    EXPECT_EQ(lows[1].index, 2u); // "c"
+    EXPECT_EQ(lows[0].ref, 0u); // the second "a"
+    EXPECT_EQ(lows[1].ref, 2u); // "c"
 }
 
-TEST_F(reader, EntriesOutsideTheirSegmentOrNamingNothingAreDroppedWithOneWarning)
+TEST_F(reader, EntriesOutsideTheirSegmentOrNamingNothingAreOneError)
 {
     o65_file file;
     file.text_base = 0x100;
@@ -250,19 +282,19 @@ TEST_F(reader, EntriesOutsideTheirSegmentOrNamingNothingAreDroppedWithOneWarning
         {0x103, o65::RELOC_HIGH | 2, {0x00}},    // past the end
     };
     file.data_relocs = {{0, o65::RELOC_LOW, index_bytes(0)}}; // fits
-    const o65_object obj = read(file);
+    o65_object obj;
+    EXPECT_FALSE(read_o65(obj, file.build(), messages.diag, "x.o65"));
     EXPECT_EQ(messages.text(),
-              "Warning: x.o65: damaged O65 object: 4 relocation entries outside their segment or naming no undefined "
-              "symbol are ignored\n");
-    EXPECT_EQ(messages.diag.warning_count, 1u);
-    EXPECT_EQ(messages.diag.error_count, 0u);
-    const o65_segment& text = seg(obj, TEXT);
-    EXPECT_EQ(text.segment_relocs[LONG].size(), 1u);
-    EXPECT_TRUE(text.external_relocs[LOW].empty());
-    EXPECT_EQ(seg(obj, DATA).external_relocs[LOW].size(), 1u);
-    EXPECT_TRUE(text.segment_relocs[LOW].empty());
-    EXPECT_TRUE(text.segment_relocs[WORD].empty());
-    EXPECT_TRUE(text.segment_relocs[HIGH].empty());
+              "Error: x.o65: damaged O65 object: 4 relocation entries lie outside their segment or name no undefined "
+              "symbol\n");
+    EXPECT_EQ(messages.diag.warning_count, 0u);
+    EXPECT_EQ(messages.diag.error_count, 1u);
+    EXPECT_EQ(relocs_of(obj, TEXT, reloc_class::long_, false).size(), 1u);
+    EXPECT_TRUE(relocs_of(obj, TEXT, reloc_class::low, true).empty());
+    EXPECT_EQ(relocs_of(obj, DATA, reloc_class::low, true).size(), 1u);
+    EXPECT_TRUE(relocs_of(obj, TEXT, reloc_class::low, false).empty());
+    EXPECT_TRUE(relocs_of(obj, TEXT, reloc_class::word, false).empty());
+    EXPECT_TRUE(relocs_of(obj, TEXT, reloc_class::high, false).empty());
 }
 
 TEST_F(reader, OptionLengthsBelowTwoAndOptionsCutShort)
@@ -293,7 +325,7 @@ TEST_F(reader, OptionLengthsBelowTwoAndOptionsCutShort)
     o65_object short_obj;
     read_o65(short_obj, cut, local.diag, "x.o65");
     EXPECT_TRUE(short_obj.options.empty());
-    EXPECT_EQ(local.text(), "Warning: x.o65: damaged O65 object: the file ends early\n");
+    EXPECT_EQ(local.text(), "Error: x.o65: damaged O65 object: the file ends early\n");
 }
 
 TEST_F(reader, ReadingReplacesWhatTheObjectHeld)
@@ -304,7 +336,7 @@ TEST_F(reader, ReadingReplacesWhatTheObjectHeld)
     obj.options.push_back({1, {}});
     read_o65(obj, testing::sample_file().build(), messages.diag, "x.o65");
     EXPECT_EQ(undefined_names(obj), (std::vector<std::string>{"far_call", "table_hi"}));
-    EXPECT_EQ(seg(obj, DATA).symbols.count("old"), 0u);
+    EXPECT_EQ(symbol_map(obj, DATA).count("old"), 0u);
     EXPECT_EQ(obj.options.size(), 2u);
 }
 

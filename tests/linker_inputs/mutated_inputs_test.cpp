@@ -4,6 +4,7 @@
 // The allocation counter replaces the global operator new, so this test has an
 // executable of its own.
 #include "linker/link_run.hpp"
+#include "tests/support/stream_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -66,8 +67,9 @@ namespace {
 namespace fs = std::filesystem;
 using bytes = std::vector<std::uint8_t>;
 
-// A 16-bit object: TEXT of 12 bytes at $1000 with a word and a high relocation to
-// itself, a long and a seg entry for undefined names, a link option and two globals.
+// A 16-bit object as kestrel writes it: TEXT of 12 bytes at $1000 with a word and a high
+// relocation to itself, a long and a seg entry for undefined names, a link option and
+// two globals.
 bytes sample_o65()
 {
     bytes file{0x01, 0x00, 'o', '6', '5', 0x00, 0x00, 0x90};
@@ -77,11 +79,12 @@ bytes sample_o65()
         file.push_back(static_cast<std::uint8_t>(field >> 8));
     }
     const bytes rest{
-        0x07, 0x0A, 0x01, 0x03, 0x00, 0x00, 0x00, 0x00,                         // link group 3, end
+        0x07, 0x0A, 0x01, 0x03, 0x00, 0x00, 0x00,                               // link group 3
+        0x10, 0x02, 'k', 'e', 's', 't', 'r', 'e', 'l', ' ', '1', '.', '6', '.', '0', 0x00, 0x00, // name, end
         0x20, 0x02, 0x10, 0x40, 0x10, 0x22, 0x00, 0x00, 0x00, 0xAD, 0x00, 0x00, // TEXT
-        0xA9, 0x00, 0x01, 0x00,                                                 // DATA
+        0xA9, 0x00,                                                             // DATA
         0x02, 0x00, 'f', 'a', 'r', 0x00, 'n', 'e', 'a', 'r', 0x00,              // undefined names
-        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x0E,
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x22,
         0x82,                                                                   // word at $1001
         0x03, 0x42, 0x34,                                                       // high at $1004
         0x02, 0xC0, 0x00, 0x00,                                                 // long far at $1006
@@ -124,6 +127,26 @@ std::vector<bytes> mutations_of(const bytes& valid, std::uint32_t seed)
         out.push_back(std::move(huge));
     }
     return out;
+}
+
+// The bytes the run-length records of a patch stand for beyond the file's own: a few
+// bytes of a run become up to 64 KiB of a block, which the link holds like any other.
+std::size_t run_bytes(const bytes& file)
+{
+    if (file.size() < 5 || !std::equal(file.begin(), file.begin() + 5, "PATCH"))
+        return 0;
+    std::size_t total = 0;
+    for (std::size_t at = 5; at + 5 <= file.size();) {
+        const std::size_t length = std::size_t{file[at + 3]} << 8 | file[at + 4];
+        at += 5;
+        if (length != 0) {
+            at += length;
+        } else if (at + 2 <= file.size()) {
+            total += std::size_t{file[at]} << 8 | file[at + 1];
+            at += 3;
+        }
+    }
+    return total;
 }
 
 struct scratch {
@@ -173,6 +196,9 @@ TEST(mutated_inputs, every_run_ends_normally_in_bounded_memory)
     std::size_t peak = 0;
     ASSERT_EQ(link(where, {o65, ips}, peak, messages), 1); // "near" and "far" stay undefined
     const std::size_t baseline = peak;
+    const std::string valid_messages = kestrel::testing::stream_text(messages);
+    EXPECT_EQ(valid_messages.find("Error: " + (where.dir / "in").string()), std::string::npos) << valid_messages;
+    std::rewind(messages);
 
     std::size_t runs = 0;
     for (const auto& [valid, other, seed] : {std::tuple{o65, ips, 7u}, std::tuple{ips, o65, 11u}}) {
@@ -181,12 +207,42 @@ TEST(mutated_inputs, every_run_ends_normally_in_bounded_memory)
             EXPECT_TRUE(status == 0 || status == 1) << "run " << runs;
             // Every buffer is bounded by the input: a small multiple of it beyond the
             // valid run's own needs.
-            EXPECT_LE(peak, baseline + 64 * mutated.size() + 4096) << "run " << runs;
+            EXPECT_LE(peak, baseline + 64 * (mutated.size() + run_bytes(mutated)) + 4096) << "run " << runs;
             ++runs;
             std::rewind(messages); // keep the message file small
         }
     }
     EXPECT_GT(runs, 300u);
+    std::fclose(messages);
+}
+
+// Many modules of next to nothing: a module without bytes costs under 200 bytes, so
+// that even the smallest inputs take memory of a small multiple of their size.
+TEST(mutated_inputs, many_tiny_modules_stay_within_a_small_multiple_of_the_input)
+{
+    scratch where;
+    std::FILE* messages = std::tmpfile();
+    ASSERT_NE(messages, nullptr);
+
+    // 100 000 runs of no bytes, each an empty block of its own.
+    bytes patch{'P', 'A', 'T', 'C', 'H'};
+    for (std::uint32_t i = 0; i < 100000; ++i) {
+        const std::uint32_t offset = 0x010000 + i * 4;
+        patch.insert(patch.end(), {static_cast<std::uint8_t>(offset >> 16), static_cast<std::uint8_t>(offset >> 8),
+                                   static_cast<std::uint8_t>(offset), 0, 0, 0, 0, 0xEA});
+    }
+    patch.insert(patch.end(), {'E', 'O', 'F'});
+    std::size_t peak = 0;
+    ASSERT_EQ(link(where, {patch}, peak, messages), 0);
+    EXPECT_LE(peak, 48 * patch.size());
+
+    // 2000 objects without bytes or names.
+    bytes empty_object{0x01, 0x00, 'o', '6', '5', 0x00, 0x00, 0x90};
+    empty_object.resize(empty_object.size() + 18);
+    empty_object.insert(empty_object.end(), {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
+    const std::vector<bytes> objects(2000, empty_object);
+    ASSERT_EQ(link(where, objects, peak, messages), 0);
+    EXPECT_LE(peak, 48 * objects.size() * empty_object.size());
     std::fclose(messages);
 }
 
