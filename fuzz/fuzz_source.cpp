@@ -68,10 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         write_o65(obj, sink);
         write_ips(obj, sink);
         write_raw(obj, sink);
-        if (modes & 4) {
-            const std::string listing = listing_text(obj);
-            std::fwrite(listing.data(), 1, listing.size(), sink);
-        }
+        if (modes & 4)
+            write_listing(obj, sink);
         dump_symbols(obj);
     }
 
