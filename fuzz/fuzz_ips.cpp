@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fill_initial_free_space(space);
     place_modules(space, linker);
     link_modules(linker);
-    (void)linked_patch(linker);
+    (void)linked_patch(linker, space.mapping);
     std::fclose(sink);
     return 0;
 }

@@ -217,7 +217,7 @@ group_result organize_group(free_space_map& map, std::vector<place_request>& req
         }
     }
 
-    constexpr std::uint32_t last_page = 0x3F;
+    const std::uint32_t last_page = map.mapping.bank_count - 1;
     if (!best)
         report_warning(map.diag, "Warning: All pages seem to be too small\n");
     const std::uint32_t page = best.value_or(last_page);

@@ -1,8 +1,9 @@
-// The free space of the 64 pages of the image, as intervals of in-page offsets, and the
-// best-fit packing that places modules into it.
+// The free space of the banks ("pages") of the image, as intervals of in-page offsets,
+// and the best-fit packing that places modules into it.
 #pragma once
 
 #include "common/diagnostics.hpp"
+#include "common/rom_mapping.hpp"
 
 #include <cstdint>
 #include <map>
@@ -18,9 +19,13 @@ using interval = std::pair<std::uint32_t, std::uint32_t>;
 
 // Change `pages` only through add_free and take_space: they keep the free totals with it.
 struct free_space_map {
-    explicit free_space_map(diagnostics& sink) : diag(sink) {}
+    explicit free_space_map(diagnostics& sink, const rom_mapping& layout = HIROM_MAPPING)
+        : diag(sink), mapping(layout)
+    {
+    }
 
     diagnostics& diag;
+    rom_mapping mapping; // the banks the pages are
     std::map<std::uint32_t, std::set<interval>> pages;
     bool quiet = false; // set while a group tries pages: no messages then
 

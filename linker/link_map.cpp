@@ -9,10 +9,7 @@ namespace kestrel::linker {
 
 namespace {
 
-constexpr std::uint32_t page_count = 64;
-constexpr std::uint32_t page_size = 0x10000;
-constexpr std::uint32_t bar_cells = 64; // one character for every 1 KiB of a page
-constexpr std::uint32_t cell_size = page_size / bar_cells;
+constexpr std::uint32_t cell_size = 0x400; // one character of a bar for every 1 KiB of a page
 
 void append_line(std::string& text, const std::string& line)
 {
@@ -94,7 +91,8 @@ void unresolved_section(std::string& text, const o65_linker& linker)
 void free_space_section(std::string& text, const free_space_map& space)
 {
     text += "\nFree space per page ('.' free, '+' partly free, '#' used, 1 KiB a character):\n";
-    for (std::uint32_t page = 0; page < page_count; ++page) {
+    const std::uint32_t bar_cells = space.mapping.bank_size / cell_size;
+    for (std::uint32_t page = 0; page < space.mapping.bank_count; ++page) {
         std::vector<std::uint32_t> free_in_cell(bar_cells, 0);
         std::uint64_t free_total = 0;
         const auto found = space.pages.find(page);

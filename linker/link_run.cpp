@@ -11,6 +11,7 @@
 #include "linker/link_map.hpp"
 #include "linker/link_texts.hpp"
 #include "linker/placement.hpp"
+#include "linker/rom_image.hpp"
 
 #include <cstdio>
 
@@ -41,19 +42,36 @@ int run_linker(int argc, char** argv, std::FILE* messages)
     case link_parse_outcome::failed: discard_output(cl.output); return STATUS_FAILED;
     case link_parse_outcome::failed_at_once: abandon_output(cl.output); return STATUS_FAILED;
     }
-    if (!output_usable(cl.output, diag))
+    // With an image and no -o, the image is the whole output.
+    const bool image_wanted = !cl.rom.image_name.empty();
+    const bool patch_wanted = !image_wanted || cl.output_named;
+    if (patch_wanted && !output_usable(cl.output, diag))
         return STATUS_FAILED;
+    output_file image;
+    starting_image start;
+    if (image_wanted &&
+        (!open_output(image, cl.rom.image_name.c_str(), diag) || !prepare_starting_image(cl.rom, start, diag))) {
+        discard_output(image);
+        discard_output(cl.output);
+        return STATUS_FAILED;
+    }
 
     o65_linker linker(diag);
-    free_space_map space(diag);
-    fill_initial_free_space(space);
+    free_space_map space(diag, cl.rom.mapping);
+    fill_free_space(space, cl.rom, start);
     expect_modules(linker, cl.inputs.size()); // one module per object; patches may add more
     for (const std::string& name : cl.inputs)
         read_input(linker, name);
     place_modules(space, linker);
     link_modules(linker);
-    const std::vector<std::uint8_t> patch = linked_patch(linker);
-    write_whole_output(cl.output, patch.data(), patch.size(), diag);
+    if (patch_wanted) {
+        const std::vector<std::uint8_t> patch = linked_patch(linker, cl.rom.mapping);
+        write_whole_output(cl.output, patch.data(), patch.size(), diag);
+    }
+    if (image_wanted) {
+        const std::vector<std::uint8_t> bytes = rom_image_bytes(linker, cl.rom, std::move(start), diag);
+        write_whole_output(image, bytes.data(), bytes.size(), diag);
+    }
     if (!cl.map_name.empty())
         write_named_output(cl.map_name, link_map_text(linker, space), diag);
     if (!cl.debug_symbols_name.empty())

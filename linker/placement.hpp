@@ -10,10 +10,15 @@
 
 namespace kestrel::linker {
 
-// The free space of a fresh run: all 64 pages, minus the lower half of page $00. (No
-// record can start at $454F46, whose bytes spell "EOF": that offset lies beyond the
-// 4 MiB image.)
+// The free space of a fresh run: every bank of the map's mapping, minus the bytes at the
+// start that it reserves (in HiROM the lower half of page $00). (No record can start at
+// $454F46, whose bytes spell "EOF": that offset lies beyond the 4 MiB image.)
 void fill_initial_free_space(free_space_map& map);
+
+// Makes [offset, offset + length) of the image free, or takes it out of the free space,
+// bank by bank; bytes past the 4 MiB image are left alone.
+void add_file_range(free_space_map& map, std::uint32_t offset, std::uint32_t length);
+void take_file_range(free_space_map& map, std::uint32_t offset, std::uint32_t length);
 
 // The CPU address of every module, by module index, from its size, its link request
 // and, for a fixed module, its address. The ranges of fixed modules are taken out of the

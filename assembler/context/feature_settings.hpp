@@ -3,6 +3,8 @@
 // the run is exactly what it is without them.
 #pragma once
 
+#include "common/rom_mapping.hpp"
+
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@ struct feature_settings {
     std::string make_deps_name;            // --make-deps <file>
     std::string listing_name;              // --listing <file>
     std::string debug_symbols_name;        // --debug-symbols <file>
+    rom_mapping mapping = HIROM_MAPPING;   // --rom-mapping: the IPS output's file offsets
 };
 
 } // namespace kestrel

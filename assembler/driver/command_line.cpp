@@ -20,7 +20,7 @@ constexpr const char* short_options = "hVo:EcJf:IW:D:q";
 
 // No new name may share its first letter with an older one (nor start with "out"), so
 // that every prefix that picked one option before still picks it.
-constexpr std::array<option, 19> long_options{{
+constexpr std::array<option, 20> long_options{{
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"output", required_argument, nullptr, 'o'},
@@ -39,6 +39,7 @@ constexpr std::array<option, 19> long_options{{
     {"listing", required_argument, nullptr, LISTING_OPTION},
     {"debug-symbols", required_argument, nullptr, DEBUG_SYMBOLS_OPTION},
     {"quiet", no_argument, nullptr, 'q'},
+    {"rom-mapping", required_argument, nullptr, ROM_MAPPING_OPTION},
     {nullptr, 0, nullptr, 0},
 }};
 

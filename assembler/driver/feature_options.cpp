@@ -5,6 +5,7 @@
 #include "common/output_file.hpp"
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 namespace kestrel {
@@ -47,7 +48,7 @@ bool set_side_file(assembler_context& ctx, std::string& setting, const char* nam
 
 bool is_feature_option(int code)
 {
-    return code == DEFINE_OPTION || (code >= LOCATIONS_OPTION && code <= DEBUG_SYMBOLS_OPTION);
+    return code == DEFINE_OPTION || (code >= LOCATIONS_OPTION && code <= ROM_MAPPING_OPTION);
 }
 
 bool apply_feature_option(assembler_context& ctx, int code, const char* argument,
@@ -74,6 +75,13 @@ bool apply_feature_option(assembler_context& ctx, int code, const char* argument
     case MAKE_DEPS_OPTION: return set_side_file(ctx, features.make_deps_name, argument, inputs);
     case LISTING_OPTION: return set_side_file(ctx, features.listing_name, argument, inputs);
     case DEBUG_SYMBOLS_OPTION: return set_side_file(ctx, features.debug_symbols_name, argument, inputs);
+    case ROM_MAPPING_OPTION:
+        if (const std::optional<rom_mapping> mapping = rom_mapping_named(argument)) {
+            features.mapping = *mapping;
+            return true;
+        }
+        report_error(ctx.diag, "Error: Unknown ROM mapping '%s' (hirom or lorom)\n", argument);
+        return false;
     default: return true;
     }
 }

@@ -1,6 +1,7 @@
 // The options that add behaviour to a run (places in messages, include directories and
 // macro definitions, a dependency file, a listing, a debugger symbol file, width
-// tracking), and the checks that their side files need once every option is read.
+// tracking, the cartridge mapping of IPS output), and the checks that their side files
+// need once every option is read.
 #pragma once
 
 #include <string>
@@ -19,6 +20,7 @@ enum feature_option : int {
     TRACK_WIDTHS_OPTION,
     LISTING_OPTION,
     DEBUG_SYMBOLS_OPTION,
+    ROM_MAPPING_OPTION,
     DEFINE_OPTION = 'D',
 };
 

@@ -4,6 +4,7 @@
 #include "assembler/formats/byte_sink.hpp"
 #include "assembler/object/labels.hpp"
 #include "common/ips_format.hpp"
+#include "common/rom_mapping.hpp"
 
 #include <algorithm>
 #include <array>
@@ -34,9 +35,19 @@ struct symbol_record {
     std::string data;
 };
 
-void append_address(std::string& data, std::uint32_t value)
+const rom_mapping& mapping_of(const object& obj)
 {
-    const std::uint32_t folded = value & IPS_OFFSET_MASK;
+    return obj.ctx.settings.features.mapping;
+}
+
+// A CPU address as the file offset of the image, which is what every address of the file is.
+std::uint32_t file_offset(const object& obj, std::uint32_t address)
+{
+    return file_offset_of(mapping_of(obj), address);
+}
+
+void append_address(std::string& data, std::uint32_t folded)
+{
     for (unsigned i = 0; i < 3; ++i)
         data.push_back(static_cast<char>(folded >> (8 * i)));
 }
@@ -60,7 +71,7 @@ std::vector<symbol_record> symbol_records(const object& obj, const segment& seg)
             continue;
         symbol_record& record = records.emplace_back(symbol_record{IPS_ADDRESS_GLOBAL, *label.name});
         record.data.push_back('\0');
-        append_address(record.data, label.value);
+        append_address(record.data, file_offset(obj, label.value));
     }
     for (const extern_size& kind : extern_records) {
         for (const extern_entry& ext : seg.extern_tables[static_cast<std::size_t>(kind.cls)]) {
@@ -68,7 +79,7 @@ std::vector<symbol_record> symbol_records(const object& obj, const segment& seg)
                 continue;
             symbol_record& record = records.emplace_back(symbol_record{IPS_ADDRESS_EXTERN, ext.name});
             record.data.push_back('\0');
-            append_address(record.data, ext.address);
+            append_address(record.data, file_offset(obj, ext.address));
             record.data.push_back(static_cast<char>(kind.size));
         }
     }
@@ -102,7 +113,7 @@ void check_data_address(const object& obj, std::uint32_t address)
     else if (address > IPS_LARGEST_ADDRESS)
         report_error(obj.ctx.diag, "Error: Address $%X is too big for IPS format\n", address);
 
-    const std::uint32_t folded = address & IPS_OFFSET_MASK;
+    const std::uint32_t folded = file_offset(obj, address);
     if (folded == address)
         return;
     if (folded == IPS_ADDRESS_EXTERN)
@@ -113,15 +124,20 @@ void check_data_address(const object& obj, std::uint32_t address)
                      folded);
 }
 
+// Runs are cut into pieces of IPS_DATA_PIECE bytes; a piece also ends where the file
+// offsets of its CPU addresses stop following each other (LoROM's bank windows).
 void write_data_records(const object& obj, const segment& seg, std::FILE* out)
 {
     for (const auto& [start, bytes] : seg.content.runs) {
-        for (std::size_t offset = 0; offset < bytes.size(); offset += IPS_DATA_PIECE) {
-            const std::size_t length = std::min<std::size_t>(IPS_DATA_PIECE, bytes.size() - offset);
+        for (std::size_t offset = 0; offset < bytes.size();) {
             const auto address = static_cast<std::uint32_t>(start + offset);
+            std::size_t length = std::min<std::size_t>(IPS_DATA_PIECE, bytes.size() - offset);
+            if (const std::uint32_t before_window = bytes_before_window(mapping_of(obj), address))
+                length = std::min<std::size_t>(length, before_window);
             check_data_address(obj, address);
-            write_record_head(out, address & IPS_OFFSET_MASK, length);
+            write_record_head(out, file_offset(obj, address), length);
             put_bytes(out, std::span(bytes.data() + offset, length));
+            offset += length;
         }
     }
 }

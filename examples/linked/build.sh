@@ -1,12 +1,20 @@
 #!/bin/sh
-# Builds the linked example: three sources assembled to O65 objects and one to an IPS
-# patch, linked into one IPS patch, which is applied to a blank 4 MiB image. Prints
-# where each module landed (its file offset; the CPU address is $C00000 higher).
-# Usage: build.sh [<build directory>]   (default: ../../build)
+# Builds the linked example into a ROM image: three sources assembled to O65 objects and
+# one (boot code, internal header and vectors) to an IPS patch, linked into game.sfc
+# with its header checksum. HiROM by default; with --lorom the same sources make a LoROM
+# image. Prints where each module landed (the first section of the link map).
+# Usage: build.sh [--lorom] [<build directory>]   (default: ../../build)
 set -eu
+mapping=hirom
+defines=
+if [ "${1:-}" = --lorom ]; then
+    mapping=lorom
+    defines="-D LOROM"
+    shift
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../../build}" && pwd)
-out="$build/example"
+out="$build/example-$mapping"
 mkdir -p "$out"
 cd "$here"   # the preprocessor finds hardware.inc in the current directory
 
@@ -30,16 +38,13 @@ step() {
 for module in main text font; do
     step "$out/$module.o65" "$build/kestrel" -o "$out/$module.o65" "$module.s" 2>"$out/$module.listing"
 done
-step "$out/boot_patch.ips" "$build/kestrel" -I -o "$out/boot_patch.ips" boot_patch.s 2>"$out/boot_patch.listing"
+# shellcheck disable=SC2086 # $defines is empty or one option with its argument
+step "$out/boot_patch.ips" "$build/kestrel" $defines --rom-mapping "$mapping" -I -o "$out/boot_patch.ips" \
+    boot_patch.s 2>"$out/boot_patch.listing"
 
-step "$out/game.ips" "$build/kestrel-link" -o "$out/game.ips" \
-    "$out/main.o65" "$out/text.o65" "$out/font.o65" "$out/boot_patch.ips"
+cd "$out"     # so that the map names the modules by their file names alone
+step "$out/game.sfc" "$build/kestrel-link" --rom-mapping "$mapping" --image game.sfc --checksum \
+    --map game.map main.o65 text.o65 font.o65 boot_patch.ips
 
-rm -f "$out/game.sfc"
-"$build/apply_ips" "$out/game.ips" "$out/game.sfc" >"$out/records.txt"
-
-# One record per module, in the order of the linker's inputs.
-echo "module          file offset  size"
-printf '%s\n' main.o65 text.o65 font.o65 boot_patch.ips | paste -d' ' - "$out/records.txt" |
-    awk '{ printf "%-15s %-12s %s %s\n", $1, $2, $3, $4 }'
-echo "image: $out/game.sfc"
+sed '/^$/q' game.map
+echo "image: $out/game.sfc ($mapping)"

@@ -4,9 +4,11 @@
 
         .link group 1
 
-; Writes the character in A (8-bit) as one tile number.
+; Writes the character in A (8-bit) as one tile number. The store is long, to bank
+; $00: the caller has set the data bank to its own bank (to read the message), and the
+; video registers are not seen in the ROM banks.
 put_char:
-        sta VMDATAL
+        sta @VMDATAL
         rts
 
 ; Clears the first 1024 tiles of the screen map.

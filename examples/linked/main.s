@@ -22,5 +22,11 @@ reset:  sei
         jsl print_text
         lda #$0F
         sta INIDISP             ; screen on, full brightness
+        rep #$20
+        .al
+        lda #DONE_MARKER
+        sta @DONE_FLAG          ; tells a test (or a debugger) that all went through
+        sep #$20
+        .as
 idle:   wai
         bra idle

@@ -20,9 +20,12 @@ struct module_entry {
 // The free space as a fresh run has it, and placement of modules given by size and request.
 struct placement_fixture : ::testing::Test {
     diagnostics diag{std::tmpfile()};
-    free_space_map map{diag};
+    free_space_map map;
 
-    placement_fixture() { fill_initial_free_space(map); }
+    explicit placement_fixture(const rom_mapping& mapping = HIROM_MAPPING) : map{diag, mapping}
+    {
+        fill_initial_free_space(map);
+    }
     ~placement_fixture() override { std::fclose(diag.stream); }
 
     std::string messages() { return kestrel::testing::stream_text(diag.stream); }
@@ -181,6 +184,36 @@ TEST_F(placement_fixture, FixedRangeAcrossAPageBoundaryIsTakenFromBothPages)
     EXPECT_EQ(place({{1, page, 3}}), (addresses{std::nullopt}));
     EXPECT_EQ(messages(), "ERROR: Page 03 doesn't have 1 bytes of space (only 0 there)!\n"
                           "ERROR: Organization to page 03 failed\n");
+}
+
+// The same placement under LoROM: 128 banks of 32 KiB, all free, bank B at ($80 + B):$8000.
+struct lorom_placement : placement_fixture {
+    lorom_placement() : placement_fixture(LOROM_MAPPING) {}
+};
+
+TEST_F(lorom_placement, BanksOfThirtyTwoKibAtTheirLoRomAddresses)
+{
+    ASSERT_EQ(map.pages.size(), 128u);
+    EXPECT_EQ(map.pages.at(0), (std::set<interval>{{0, 0x8000}}));
+    EXPECT_EQ(map.pages.at(127), (std::set<interval>{{0, 0x8000}}));
+    // Page-bound, a fixed block at file $8000 (bank 1) with what follows it there, and an
+    // unconstrained module in the tightest fit that is left: after the one in bank 5.
+    EXPECT_EQ(place({{0x100}, {0x10, page, 5}, {0x20, fixed, 0x8000}, {0x7FE0, page, 1}}),
+              (addresses{0x858010, 0x858000, 0x818000, 0x818020}));
+    EXPECT_EQ(messages(), "");
+}
+
+TEST_F(lorom_placement, ModulesNeverCrossABank)
+{
+    EXPECT_EQ(place({{0x8001}}), (addresses{std::nullopt}));
+    EXPECT_EQ(place({{0x10, page, 128}}), (addresses{std::nullopt}));
+    // A group that no bank takes falls back to the last one, $7F.
+    EXPECT_EQ(place({{0x5000, group, 1}, {0x5000, group, 1}}), (addresses{0xFF8000, std::nullopt}));
+    EXPECT_EQ(messages(), "ERROR: Organization failed\n"
+                          "ERROR: Page 80 is totally empty.\n"
+                          "Warning: All pages seem to be too small\n"
+                          "ERROR: Page 7F doesn't have 40960 bytes of space (only 32768 there)!\n"
+                          "ERROR: Organization to page 7F failed\n");
 }
 
 } // namespace

@@ -1,0 +1,12 @@
+; The image is never written over an input or the base ROM: the run ends at once, and
+; the base is left as it was.
+;! step: kestrel -f raw -o {dir}/base.bin {file:base.s}
+;! step: kestrel -I -o {dir}/patch.ips {src}
+;! file base.s:  .byt 1, 2, 3
+;! program: kestrel-link
+;! args: --base {dir}/base.bin --image {dir}/base.bin {dir}/patch.ips
+;! exit: 255
+;! stderr: Error: Output file '{dir}/base.bin' is also an input file
+;! out-file: base.bin
+;! out-hex: 01 02 03
+        .byt $AA
