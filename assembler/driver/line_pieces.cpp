@@ -1,9 +1,11 @@
 #include "assembler/driver/line_pieces.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace kestrel {
@@ -25,6 +27,17 @@ bool drain_side(piece_reader& reader)
     return got < 0 && (errno == EINTR || errno == EAGAIN);
 }
 
+// The patience of a wait once text has been found flowing: short, so that a long text is
+// taken well before the pipe fills and little of it is left once the writer has ended.
+constexpr int FLOWING_PATIENCE_MS = 2;
+
+// Whether `fd` has text waiting; true when that cannot be asked, so that it is read.
+bool text_waiting(int fd)
+{
+    int waiting = 0;
+    return ioctl(fd, FIONREAD, &waiting) != 0 || waiting > 0;
+}
+
 // Waits until `fd` has something to read, draining the side descriptor meanwhile; false
 // when the wait should simply be repeated.
 bool wait_for_text(piece_reader& reader)
@@ -34,14 +47,24 @@ bool wait_for_text(piece_reader& reader)
         while (poll(&text, 1, 0) == 0 && reader.idle()) {
         }
     }
-    if (reader.side_fd < 0)
+    if (reader.side_fd < 0 && reader.patience_ms == 0)
         return true;
-    std::array<pollfd, 2> fds{{{reader.fd, POLLIN, 0}, {reader.side_fd, POLLIN, 0}}};
-    if (poll(fds.data(), fds.size(), -1) < 0)
+    // A patient wait asks for no input on `fd`: only its hang-up, the side descriptor or
+    // the time-out end it.
+    const bool patient = reader.patience_ms > 0 && !text_waiting(reader.fd);
+    std::array<pollfd, 2> fds{{{reader.fd, static_cast<short>(patient ? 0 : POLLIN), 0},
+                               {reader.side_fd, POLLIN, 0}}};
+    const int ready = poll(fds.data(), reader.side_fd < 0 ? 1 : 2, patient ? reader.patience_ms : -1);
+    if (ready < 0)
         return errno != EINTR;
-    if (fds[1].revents != 0 && !drain_side(reader))
+    if (reader.side_fd >= 0 && fds[1].revents != 0 && !drain_side(reader))
         reader.side_fd = -1;
-    return fds[0].revents != 0;
+    if (ready > 0)
+        return fds[0].revents != 0;
+    if (!text_waiting(reader.fd))
+        return false;
+    reader.patience_ms = std::min(reader.patience_ms, FLOWING_PATIENCE_MS);
+    return true;
 }
 
 // Reads what the source has, at most `wanted` bytes: a stream reads until the count is

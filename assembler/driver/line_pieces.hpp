@@ -38,6 +38,12 @@ struct piece_reader {
     // Work done while `fd` has nothing to read yet, one step a call; false when there is
     // none left worth doing.
     std::function<bool()> idle;
+    // When not 0, a wait for `fd` does not wake at every write: it sleeps until the writer
+    // has closed it (or `side_fd` has something, or this many milliseconds have passed) and
+    // then takes what has arrived, so that a writer that writes a little at a time costs
+    // one wake-up, not one a write. Once such a wait has found text still flowing, the
+    // waits that follow are short, so that the writer never waits long on a full pipe.
+    int patience_ms = 0;
 };
 
 piece_reader make_piece_reader(std::FILE* stream);

@@ -108,6 +108,7 @@ int feed_preprocessor(assembler_context& ctx, const source_input& input, preproc
         const ssize_t n = write(ends.input_fd, out.data() + sent, out.size() - sent);
         if (n > 0) {
             sent += static_cast<std::size_t>(n);
+            ends.fed += static_cast<std::size_t>(n);
             if (sent >= FEED_CHUNK) {
                 out.erase(0, sent);
                 sent = 0;

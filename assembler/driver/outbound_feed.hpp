@@ -5,6 +5,8 @@
 #include "assembler/driver/held_messages.hpp"
 #include "assembler/driver/preprocess.hpp"
 
+#include <cstddef>
+
 namespace kestrel {
 
 struct assembler_context;
@@ -14,6 +16,7 @@ struct preprocessor_ends {
     int input_fd = -1; // its standard input, non-blocking
     int text_fd = -1;  // its standard output
     int messages_fd = -1;
+    std::size_t fed = 0; // bytes written to its input
 };
 
 // Writes the prelude and the outbound form of every line of `input` to `ends.input_fd`,

@@ -197,12 +197,21 @@ trip_start begin_round_trip(assembler_context& ctx, const source_input& input, r
     return trip_start::running;
 }
 
+// A preprocessor given a small text writes all of its output in a moment at its end, and
+// the pipe holds all of it: its reader sleeps until it has ended, looking in now and then
+// only in case the text has grown beyond what the pipe holds. A longer text is taken as
+// it comes, a few milliseconds' worth at a time, rather than at every write.
+constexpr std::size_t SMALL_TEXT = 1 << 16;
+constexpr int SMALL_TEXT_PATIENCE_MS = 50;
+constexpr int LONG_TEXT_PATIENCE_MS = 2;
+
 // A reader of the preprocessor's output that keeps its messages flowing meanwhile.
 piece_reader text_reader(round_trip& trip)
 {
     piece_reader reader = make_piece_reader_from_descriptor(trip.ends.text_fd);
     reader.side_fd = trip.ends.messages_fd;
     reader.side_sink = [&trip](const char* data, std::size_t size) { hold(trip.theirs, data, size); };
+    reader.patience_ms = trip.ends.fed <= SMALL_TEXT ? SMALL_TEXT_PATIENCE_MS : LONG_TEXT_PATIENCE_MS;
     return reader;
 }
 
