@@ -31,13 +31,6 @@ bool drain_side(piece_reader& reader)
 // taken well before the pipe fills and little of it is left once the writer has ended.
 constexpr int FLOWING_PATIENCE_MS = 2;
 
-// Whether `fd` has text waiting; true when that cannot be asked, so that it is read.
-bool text_waiting(int fd)
-{
-    int waiting = 0;
-    return ioctl(fd, FIONREAD, &waiting) != 0 || waiting > 0;
-}
-
 // Waits until `fd` has something to read, draining the side descriptor meanwhile; false
 // when the wait should simply be repeated.
 bool wait_for_text(piece_reader& reader)
@@ -113,6 +106,12 @@ void refill(piece_reader& reader)
 }
 
 } // namespace
+
+bool text_waiting(int fd)
+{
+    int waiting = 0;
+    return ioctl(fd, FIONREAD, &waiting) != 0 || waiting > 0;
+}
 
 std::size_t read_piece(std::FILE* stream, char* buffer, std::size_t capacity)
 {

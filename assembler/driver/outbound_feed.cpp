@@ -20,8 +20,9 @@ namespace {
 // How much outbound text is made ahead of what the pipe has taken.
 constexpr std::size_t FEED_CHUNK = 1 << 16;
 
-// Takes what has arrived on `fd` into `held`; -1 once it has ended.
-void take(int& fd, held_messages& held)
+} // namespace
+
+void take_available(int& fd, held_messages& held)
 {
     std::array<char, 1 << 16> block;
     const ssize_t got = read(fd, block.data(), block.size());
@@ -31,6 +32,8 @@ void take(int& fd, held_messages& held)
         fd = -1;
 }
 
+namespace {
+
 // Waits until the preprocessor's input can take more, taking its output meanwhile.
 void wait_to_write(int input_fd, int& text_fd, int& messages_fd, held_messages& early, held_messages& messages)
 {
@@ -38,9 +41,9 @@ void wait_to_write(int input_fd, int& text_fd, int& messages_fd, held_messages& 
     if (poll(fds.data(), fds.size(), -1) < 0)
         return;
     if (fds[1].revents != 0)
-        take(text_fd, early);
+        take_available(text_fd, early);
     if (fds[2].revents != 0)
-        take(messages_fd, messages);
+        take_available(messages_fd, messages);
 }
 
 // SIGPIPE is held back while the preprocessor's input is written: a preprocessor that has

@@ -19,6 +19,10 @@ struct preprocessor_ends {
     std::size_t fed = 0; // bytes written to its input
 };
 
+// Takes what has arrived on `fd` into `held`, without waiting for more than one read;
+// sets `fd` to -1 once it has ended (or failed).
+void take_available(int& fd, held_messages& held);
+
 // Writes the prelude and the outbound form of every line of `input` to `ends.input_fd`,
 // and closes it once the input has been read to its end. Whatever the preprocessor writes
 // meanwhile is taken so that it never waits on us: its text into `early`, its messages
