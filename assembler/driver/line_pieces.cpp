@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -44,7 +45,7 @@ bool wait_for_text(piece_reader& reader)
         return true;
     // A patient wait asks for no input on `fd`: only its hang-up, the side descriptor or
     // the time-out end it.
-    const bool patient = reader.patience_ms > 0 && !text_waiting(reader.fd);
+    const bool patient = reader.patience_ms > 0 && waiting_bytes(reader.fd) == 0;
     std::array<pollfd, 2> fds{{{reader.fd, static_cast<short>(patient ? 0 : POLLIN), 0},
                                {reader.side_fd, POLLIN, 0}}};
     const int ready = poll(fds.data(), reader.side_fd < 0 ? 1 : 2, patient ? reader.patience_ms : -1);
@@ -54,7 +55,7 @@ bool wait_for_text(piece_reader& reader)
         reader.side_fd = -1;
     if (ready > 0)
         return fds[0].revents != 0;
-    if (!text_waiting(reader.fd))
+    if (waiting_bytes(reader.fd) == 0)
         return false;
     reader.patience_ms = std::min(reader.patience_ms, FLOWING_PATIENCE_MS);
     return true;
@@ -107,10 +108,12 @@ void refill(piece_reader& reader)
 
 } // namespace
 
-bool text_waiting(int fd)
+std::size_t waiting_bytes(int fd)
 {
     int waiting = 0;
-    return ioctl(fd, FIONREAD, &waiting) != 0 || waiting > 0;
+    if (ioctl(fd, FIONREAD, &waiting) != 0 || waiting < 0)
+        return SIZE_MAX;
+    return static_cast<std::size_t>(waiting);
 }
 
 std::size_t read_piece(std::FILE* stream, char* buffer, std::size_t capacity)

@@ -48,9 +48,9 @@ struct piece_reader {
 
 piece_reader make_piece_reader(std::FILE* stream);
 
-// Whether the pipe `fd` has text waiting to be read; true when that cannot be asked, so
-// that the caller reads it.
-bool text_waiting(int fd);
+// How many bytes the pipe `fd` holds, waiting to be read; SIZE_MAX when that cannot be
+// asked, so that the caller reads it.
+std::size_t waiting_bytes(int fd);
 // A reader of a descriptor such as a pipe: each read takes what has arrived.
 piece_reader make_piece_reader_from_descriptor(int fd);
 

@@ -24,11 +24,15 @@ constexpr int PIPE_SIZE = 1 << 20;
 
 // A preprocessor given a small text writes all of its output in a moment at its end, and
 // the pipe holds all of it: its reader sleeps until it has ended, looking in now and then
-// only in case the text has grown beyond what the pipe holds. A longer text is taken as
-// it comes, a few milliseconds' worth at a time, rather than at every write.
+// only in case the text grows long (headers it includes can make it so): less often than
+// the preprocessor could fill the pipe meanwhile. A longer text is taken as it comes, a
+// few milliseconds' worth at a time, rather than at every write.
 constexpr std::size_t SMALL_TEXT = 1 << 16;
-constexpr int SMALL_TEXT_PATIENCE_MS = 50;
+constexpr int SMALL_TEXT_PATIENCE_MS = 20;
 constexpr int LONG_TEXT_PATIENCE_MS = 2;
+// Text found filling more than this share of the pipe while a small one is awaited makes
+// it a long one.
+constexpr int LONG_TEXT_SHARE = 4;
 
 // The three pipes of a preprocessor: [0] is read, [1] written.
 struct pipe_pairs {
@@ -120,7 +124,8 @@ piece_reader text_reader(round_trip& trip)
     piece_reader reader = make_piece_reader_from_descriptor(trip.ends.text_fd);
     reader.side_fd = trip.ends.messages_fd;
     reader.side_sink = [&trip](const char* data, std::size_t size) { hold(trip.theirs, data, size); };
-    reader.patience_ms = trip.ends.fed <= SMALL_TEXT ? SMALL_TEXT_PATIENCE_MS : LONG_TEXT_PATIENCE_MS;
+    const bool small = trip.ends.fed <= SMALL_TEXT && !trip.long_text;
+    reader.patience_ms = small ? SMALL_TEXT_PATIENCE_MS : LONG_TEXT_PATIENCE_MS;
     return reader;
 }
 
@@ -185,6 +190,10 @@ bool wait_for_whole_text(round_trip& trip)
 {
     if (trip.ends.fed > SMALL_TEXT || !trip.early.memory.empty() || trip.early.spill)
         return false;
+    const int capacity = fcntl(trip.ends.text_fd, F_GETPIPE_SZ);
+    if (capacity <= 0)
+        return false;
+    const std::size_t long_text_waiting = static_cast<std::size_t>(capacity / LONG_TEXT_SHARE);
     int messages_fd = trip.ends.messages_fd;
     for (;;) {
         // Only the text pipe's hang-up ends the wait, not every write into it.
@@ -196,8 +205,10 @@ bool wait_for_whole_text(round_trip& trip)
             return true;
         if (ready > 0 && fds[1].revents != 0)
             take_available(messages_fd, trip.theirs);
-        if (ready == 0 && text_waiting(trip.ends.text_fd))
+        if (waiting_bytes(trip.ends.text_fd) > long_text_waiting) {
+            trip.long_text = true;
             return false;
+        }
     }
 }
 

@@ -19,6 +19,7 @@ struct round_trip {
     preprocessor_process process;
     held_messages theirs;
     held_messages early; // its text written while its input was still being fed
+    bool long_text = false; // its text was found to outgrow a small one
 };
 
 enum class trip_start { running, not_started, unreadable };
@@ -37,8 +38,8 @@ void finish_round_trip(assembler_context& ctx, round_trip& trip);
 
 // Waits, taking its messages meanwhile, for a preprocessor given a small text to end with
 // the whole of its text waiting in the pipe: true once it has; false at once for a long
-// text or one written while it was fed, and false when it still writes after a while (its
-// text has outgrown the pipe), so that it is read as it comes.
+// text or one written while it was fed, and false once its text is found to grow long,
+// so that it is read as it comes.
 bool wait_for_whole_text(round_trip& trip);
 
 // Assembles the preprocessor's text into the object while it comes, then finishes the

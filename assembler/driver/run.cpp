@@ -5,6 +5,7 @@
 #include "assembler/driver/dependency_file.hpp"
 #include "assembler/driver/feature_options.hpp"
 #include "assembler/driver/input_files.hpp"
+#include "assembler/driver/inputs_in_turn.hpp"
 #include "assembler/driver/preprocess.hpp"
 #include "assembler/driver/preprocessor_jobs.hpp"
 #include "assembler/driver/preprocessor_process.hpp"
@@ -102,7 +103,10 @@ bool assemble_passes(assembler_context& ctx, const command_line& cl, object& obj
         start_pass(obj);
         if (preprocess_ahead(ctx, inputs.names.size(), jobs))
             assemble_inputs(inputs, obj, jobs);
+        else if (ctx.settings.features.make_deps_name.empty())
+            assemble_inputs_in_turn(inputs, obj);
         else
+            // The dependency list is gathered from each preprocessor as soon as it has ended.
             for_each_source(ctx, inputs, [&](const source_input& input) { assemble_source(input, obj); });
         finish_pass(obj);
         if (!needs_another_pass(obj))
