@@ -27,7 +27,7 @@ struct input_in_turn {
 
 using queue = std::deque<std::unique_ptr<input_in_turn>>;
 
-constexpr std::size_t MOST_QUEUED = 8;
+constexpr std::size_t MOST_QUEUED = 16;
 // A queued text holds the pipes of its text and its messages and the keeper's report pipe.
 constexpr std::size_t DESCRIPTORS_PER_TEXT = 3;
 
