@@ -1,7 +1,8 @@
 ; One job at a time, a small input whose headers make its text longer than a pipe holds
 ; comes between two small inputs: it is read as it comes (nothing waits for ever on the
 ; full pipe), and every message still comes in input order, the preprocessor's before
-; the assembler's. The middle input's text is 1.6 MB (256 lines of 1024 statements).
+; the assembler's. The middle input's text is 1.6 MB: a header that includes itself
+; twice, eight levels deep, makes 256 lines of 1024 statements.
 ;! env: KESTREL_JOBS=1
 ;! file long.s:  .byt "xy
 ;! file long.s: #define A nop : nop : nop : nop
@@ -9,25 +10,14 @@
 ;! file long.s: #define C B : B : B : B
 ;! file long.s: #define D C : C : C : C
 ;! file long.s: #define E D : D : D : D
-;! file long.s: #include "r256.h"
+;! file long.s: #include "twice.h"
 ;! file long.s:  ldx (
-;! file line.h:  E
-;! file r4.h: #include "line.h"
-;! file r4.h: #include "line.h"
-;! file r4.h: #include "line.h"
-;! file r4.h: #include "line.h"
-;! file r16.h: #include "r4.h"
-;! file r16.h: #include "r4.h"
-;! file r16.h: #include "r4.h"
-;! file r16.h: #include "r4.h"
-;! file r64.h: #include "r16.h"
-;! file r64.h: #include "r16.h"
-;! file r64.h: #include "r16.h"
-;! file r64.h: #include "r16.h"
-;! file r256.h: #include "r64.h"
-;! file r256.h: #include "r64.h"
-;! file r256.h: #include "r64.h"
-;! file r256.h: #include "r64.h"
+;! file twice.h: #if __INCLUDE_LEVEL__ < 9
+;! file twice.h: #include "twice.h"
+;! file twice.h: #include "twice.h"
+;! file twice.h: #else
+;! file twice.h:  E
+;! file twice.h: #endif
 ;! file last.s:  dex
 ;! file last.s:  ldy (
 ;! args: -f raw -o {out} {src} {file:long.s} {file:last.s}
