@@ -5,11 +5,9 @@
 ; twice, eight levels deep, makes 256 lines of 1024 statements.
 ;! env: KESTREL_JOBS=1
 ;! file long.s:  .byt "xy
-;! file long.s: #define A nop : nop : nop : nop
-;! file long.s: #define B A : A : A : A
-;! file long.s: #define C B : B : B : B
-;! file long.s: #define D C : C : C : C
-;! file long.s: #define E D : D : D : D
+;! file long.s: #define A nop : nop : nop : nop : nop : nop : nop : nop
+;! file long.s: #define B A : A : A : A : A : A : A : A
+;! file long.s: #define E B : B : B : B : B : B : B : B : B : B : B : B : B : B : B : B
 ;! file long.s: #include "twice.h"
 ;! file long.s:  ldx (
 ;! file twice.h: #if __INCLUDE_LEVEL__ < 9
