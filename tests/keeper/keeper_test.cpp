@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -118,35 +119,42 @@ TEST(PreprocessorKeeper, AKilledJobEndsBySigkill)
     EXPECT_EQ(WTERMSIG(status), SIGKILL);
 }
 
-// A run that ends with a job still running takes the job and its keeper with it.
-TEST(PreprocessorKeeper, TheKeeperAndItsJobsEndWithTheRun)
+// Runs `script` as a job of a forked copy of this process (a run of its own), which
+// passes on the first line the job writes and ends, having waited for the job or not. The
+// line, or "" when the copy failed.
+std::string first_line_from_a_fork(const std::string& script, bool wait_for_job)
 {
     int report[2];
-    ASSERT_EQ(pipe(report), 0);
-    const pid_t run = fork();
-    ASSERT_GE(run, 0);
-    if (run == 0) {
+    if (pipe(report) != 0)
+        return "";
+    const pid_t copy = fork();
+    if (copy < 0)
+        return "";
+    if (copy == 0) {
         close(report[0]);
-        // The job names its keeper and itself, then waits long; the run passes the names
-        // on and ends without waiting for it.
         script_job job;
-        if (!start_script("echo $PPID $$; exec sleep 30", job))
+        if (!start_script(script, job))
             _exit(1);
-        char said[64];
-        ssize_t got = 0;
-        std::size_t have = 0;
-        while (have < sizeof said && (got = read(job.output, said + have, sizeof said - have)) > 0) {
-            have += static_cast<std::size_t>(got);
-            if (said[have - 1] == '\n')
-                break;
-        }
-        _exit(have > 0 && write(report[1], said, have) == static_cast<ssize_t>(have) ? 0 : 1);
+        std::string line;
+        char c = 0;
+        while (read(job.output, &c, 1) == 1 && c != '\n')
+            line += c;
+        const bool ok = (!wait_for_job || wait_for_preprocessor(job.process) == 0) &&
+                        write(report[1], line.data(), line.size()) == static_cast<ssize_t>(line.size());
+        _exit(ok ? 0 : 1);
     }
     close(report[1]);
     const std::string said = read_all(report[0]);
     int status = 0;
-    ASSERT_EQ(waitpid(run, &status, 0), run);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    if (waitpid(copy, &status, 0) != copy || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "";
+    return said;
+}
+
+// A run that ends with a job still running takes the job and its keeper with it.
+TEST(PreprocessorKeeper, TheKeeperAndItsJobsEndWithTheRun)
+{
+    const std::string said = first_line_from_a_fork("echo $PPID $$; exec sleep 30", false);
     pid_t keeper = 0, job = 0;
     ASSERT_EQ(std::sscanf(said.c_str(), "%d %d", &keeper, &job), 2) << said;
     EXPECT_TRUE(ended_within_seconds(job, 5)) << "the job outlived its run";
@@ -163,27 +171,9 @@ TEST(PreprocessorKeeper, AForkOfTheRunHasAKeeperOfItsOwn)
     const std::string run_keeper = read_all(first.output);
     ASSERT_EQ(wait_for_preprocessor(first.process), 0);
 
-    int report[2];
-    ASSERT_EQ(pipe(report), 0);
-    const pid_t copy = fork();
-    ASSERT_GE(copy, 0);
-    if (copy == 0) {
-        close(report[0]);
-        script_job job;
-        if (!start_script("echo $PPID", job))
-            _exit(1);
-        const std::string keeper = read_all(job.output);
-        const bool ok = wait_for_preprocessor(job.process) == 0 &&
-                        write(report[1], keeper.data(), keeper.size()) == static_cast<ssize_t>(keeper.size());
-        _exit(ok ? 0 : 1);
-    }
-    close(report[1]);
-    const std::string copy_keeper = read_all(report[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(copy, &status, 0), copy);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string copy_keeper = first_line_from_a_fork("echo $PPID", true);
     EXPECT_FALSE(copy_keeper.empty());
-    EXPECT_NE(copy_keeper, run_keeper);
+    EXPECT_NE(copy_keeper + "\n", run_keeper);
 
     script_job after;
     ASSERT_TRUE(start_script("echo $PPID", after));
