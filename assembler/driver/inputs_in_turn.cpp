@@ -28,7 +28,8 @@ struct input_in_turn {
 using queue = std::deque<std::unique_ptr<input_in_turn>>;
 
 constexpr std::size_t MOST_QUEUED = 16;
-// A queued text holds the pipes of its text and its messages and the keeper's report pipe.
+// A queued text holds the pipes of its text and its messages, and the temporary file its
+// held messages may move to.
 constexpr std::size_t DESCRIPTORS_PER_TEXT = 3;
 
 // At most a sixteenth of the descriptor limit goes to queued texts, so that a run that
