@@ -122,6 +122,10 @@ trip_start begin_round_trip(assembler_context& ctx, const source_input& input, r
 piece_reader text_reader(round_trip& trip)
 {
     piece_reader reader = make_piece_reader_from_descriptor(trip.ends.text_fd);
+    // A text that has ended is simply read: its messages have been written too, and are
+    // read once it has been.
+    if (trip.text_ended)
+        return reader;
     reader.side_fd = trip.ends.messages_fd;
     reader.side_sink = [&trip](const char* data, std::size_t size) { hold(trip.theirs, data, size); };
     const bool small = trip.ends.fed <= SMALL_TEXT && !trip.long_text;
@@ -156,7 +160,8 @@ int assemble_text(round_trip& trip, object& obj)
     piece_reader reader = text_reader(trip);
     if (trip.early.memory.empty() && !trip.early.spill) {
         // While the preprocessor is behind, the labels so far are put in name order.
-        reader.idle = [&obj] { return sort_labels_ahead(obj); };
+        if (!trip.text_ended)
+            reader.idle = [&obj] { return sort_labels_ahead(obj); };
         read_preprocessed_pieces(reader, obj);
         return reader.error;
     }
@@ -201,8 +206,10 @@ bool wait_for_whole_text(round_trip& trip)
         const int ready = poll(fds.data(), messages_fd < 0 ? 1 : 2, SMALL_TEXT_PATIENCE_MS);
         if (ready < 0 && errno != EINTR)
             return false;
-        if (ready > 0 && fds[0].revents != 0)
+        if (ready > 0 && fds[0].revents != 0) {
+            trip.text_ended = true;
             return true;
+        }
         if (ready > 0 && fds[1].revents != 0)
             take_available(messages_fd, trip.theirs);
         if (waiting_bytes(trip.ends.text_fd) > long_text_waiting) {

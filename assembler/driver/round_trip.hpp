@@ -20,6 +20,7 @@ struct round_trip {
     held_messages theirs;
     held_messages early; // its text written while its input was still being fed
     bool long_text = false; // its text was found to outgrow a small one
+    bool text_ended = false; // it has closed its output: the whole text waits in the pipe
 };
 
 enum class trip_start { running, not_started, unreadable };
