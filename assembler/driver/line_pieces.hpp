@@ -47,12 +47,12 @@ struct piece_reader {
 };
 
 piece_reader make_piece_reader(std::FILE* stream);
+// A reader of a descriptor such as a pipe: each read takes what has arrived.
+piece_reader make_piece_reader_from_descriptor(int fd);
 
 // How many bytes the pipe `fd` holds, waiting to be read; SIZE_MAX when that cannot be
 // asked, so that the caller reads it.
 std::size_t waiting_bytes(int fd);
-// A reader of a descriptor such as a pipe: each read takes what has arrived.
-piece_reader make_piece_reader_from_descriptor(int fd);
 
 // Points `piece` at the next piece and returns its length, 0 at the end of the stream.
 // The piece may be changed in place and stays valid until the next call.

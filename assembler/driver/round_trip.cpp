@@ -23,10 +23,11 @@ namespace {
 constexpr int PIPE_SIZE = 1 << 20;
 
 // A preprocessor given a small text writes all of its output in a moment at its end, and
-// the pipe holds all of it: its reader sleeps until it has ended, looking in now and then
-// only in case the text grows long (headers it includes can make it so): less often than
-// the preprocessor could fill the pipe meanwhile. A longer text is taken as it comes, a
-// few milliseconds' worth at a time, rather than at every write.
+// the pipe holds all of it: it is awaited until it has ended, and looked at only every
+// SMALL_TEXT_PATIENCE_MS in case its text grows long (headers it includes can make it
+// so), rarely enough to cost nothing, often enough that a long text keeps it waiting on
+// a full pipe for no more than that. A longer text is taken as it comes, a few
+// milliseconds' worth at a time rather than at every write.
 constexpr std::size_t SMALL_TEXT = 1 << 16;
 constexpr int SMALL_TEXT_PATIENCE_MS = 20;
 constexpr int LONG_TEXT_PATIENCE_MS = 2;
