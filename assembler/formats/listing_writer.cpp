@@ -2,7 +2,7 @@
 
 #include "assembler/context/assembler_context.hpp"
 #include "assembler/object/object.hpp"
-#include "assembler/object/source_location.hpp"
+#include "assembler/object/spooled_records.hpp"
 
 #include <algorithm>
 #include <array>
@@ -51,41 +51,26 @@ std::size_t decimal_digits(unsigned long value)
     return digits;
 }
 
-std::size_t place_width(const source_place& place)
-{
-    return place.file.size() + 1 + decimal_digits(place.line) + 1;
-}
-
-// The widest place of all records. The records of one file come in runs, and within a
-// run only the largest line number can be the widest.
-std::size_t widest_place(const std::deque<line_record>& records)
+// The widest place of all records: the longest line number of each file's name.
+std::size_t widest_place(const line_spool& spool)
 {
     std::size_t width = 0;
-    source_place widest;
-    for (const line_record& record : records) {
-        if (record.place.file.data() == widest.file.data() && record.place.file.size() == widest.file.size()) {
-            widest.line = std::max(widest.line, record.place.line);
-            continue;
-        }
-        if (widest.file.data())
-            width = std::max(width, place_width(widest));
-        widest = record.place;
-    }
-    return widest.file.data() ? std::max(width, place_width(widest)) : width;
+    for (std::size_t file = 0; file < spool.files.size(); ++file)
+        width = std::max(width, spool.files[file].size() + 1 + decimal_digits(spool.highest_lines[file]) + 1);
+    return width;
 }
 
 // "file:line:" padded with blanks to `width`.
-char* put_place(char* at, const source_place& place, std::size_t width)
+char* put_place(char* at, std::string_view file, unsigned long line, std::size_t width)
 {
-    at = std::copy(place.file.begin(), place.file.end(), at);
+    at = std::copy(file.begin(), file.end(), at);
     *at++ = ':';
-    const std::size_t digits = decimal_digits(place.line);
-    unsigned long line = place.line;
+    const std::size_t digits = decimal_digits(line);
     for (std::size_t i = digits; i > 0; --i, line /= 10)
         at[i - 1] = static_cast<char>('0' + line % 10);
     at += digits;
     *at++ = ':';
-    const std::size_t used = place.file.size() + digits + 2;
+    const std::size_t used = file.size() + digits + 2;
     return std::fill_n(at, width - used, ' ');
 }
 
@@ -93,7 +78,9 @@ char* put_place(char* at, const source_place& place, std::size_t width)
 // line in one file, so the column is kept and its line number counted up in place.
 struct place_column {
     std::vector<char> text; // "file:line:" padded to the width
-    source_place place;
+    std::uint32_t file = 0; // the file's number in the spool
+    std::size_t name_size = 0;
+    unsigned long line = 0;
     std::size_t digits_end = 0; // one past the line number's last digit
     bool valid = false;
 };
@@ -102,7 +89,7 @@ struct place_column {
 // by a digit, which moves the rest of the column.
 bool count_up(place_column& column)
 {
-    for (std::size_t at = column.digits_end; at > column.place.file.size() + 1; --at) {
+    for (std::size_t at = column.digits_end; at > column.name_size + 1; --at) {
         char& digit = column.text[at - 1];
         if (digit != '9') {
             ++digit;
@@ -113,17 +100,20 @@ bool count_up(place_column& column)
     return false;
 }
 
-char* put_place_column(char* at, place_column& column, const source_place& place, std::size_t width)
+char* put_place_column(char* at, place_column& column, const line_spool& spool, const spooled_line& row,
+                       std::size_t width)
 {
-    const bool same_file = column.valid && place.file.data() == column.place.file.data() &&
-                           place.file.size() == column.place.file.size();
-    if (!(same_file && place.line == column.place.line)) {
-        const bool counted = same_file && place.line == column.place.line + 1 && count_up(column);
-        column.place = place;
+    const bool same_file = column.valid && row.file == column.file;
+    if (!(same_file && row.line == column.line)) {
+        const bool counted = same_file && row.line == column.line + 1 && count_up(column);
+        column.line = row.line;
         if (!counted) {
+            const std::string_view file = spool.files[row.file];
             column.text.resize(width);
-            put_place(column.text.data(), place, width);
-            column.digits_end = place.file.size() + 1 + decimal_digits(place.line);
+            put_place(column.text.data(), file, row.line, width);
+            column.file = row.file;
+            column.name_size = file.size();
+            column.digits_end = file.size() + 1 + decimal_digits(row.line);
             column.valid = true;
         }
     }
@@ -202,10 +192,12 @@ void read_row(byte_cursor& cursor, const byte_store& store, std::uint32_t start,
 
 } // namespace
 
-void write_listing(const object& obj, std::FILE* out)
+bool write_listing(const object& obj, std::FILE* out)
 {
-    const source_tracking& sources = obj.ctx.sources;
-    const std::size_t width = widest_place(sources.records);
+    line_spool& spool = obj.ctx.sources.listing;
+    if (!finish_spool(spool, obj.ctx.diag))
+        return false;
+    const std::size_t width = widest_place(spool);
 
     row_block block;
     block.out = out;
@@ -214,15 +206,18 @@ void write_listing(const object& obj, std::FILE* out)
     place_column place;
     const segment_columns columns = make_segment_columns();
     std::uint8_t bytes[BYTES_PER_ROW];
-    for (const line_record& record : sources.records) {
-        const std::string_view text = stored_line_text(sources.texts, record.text_begin, record.text_length);
+    spool_reader reader = read_spool(spool);
+    spooled_line record;
+    spool_read got;
+    while ((got = next_spooled(reader, record, obj.ctx.diag)) == spool_read::line) {
+        const std::string_view text = record.text;
         const byte_store& content = segment_of(obj, record.segment).content;
         std::uint32_t done = 0;
         do {
             const std::uint32_t count = std::min(BYTES_PER_ROW, record.length - done);
             read_row(cursor, content, record.start + done, count, bytes);
             char* const start = room(block, width + ROW_FRAME + text.size());
-            char* at = done == 0 ? put_place_column(start, place, record.place, width) : std::fill_n(start, width, ' ');
+            char* at = done == 0 ? put_place_column(start, place, spool, record, width) : std::fill_n(start, width, ' ');
             at = put_segment_and_address(at, columns, record.segment, record.start + done);
             // The fourth character of each copy lands where the next byte or the frame after
             // the byte column goes, always inside the room asked for.
@@ -239,6 +234,7 @@ void write_listing(const object& obj, std::FILE* out)
     }
     if (block.used > 0)
         std::fwrite(block.bytes.data(), 1, block.used, out);
+    return got == spool_read::end;
 }
 
 } // namespace kestrel

@@ -1,0 +1,289 @@
+#include "assembler/object/spooled_records.hpp"
+
+#include "assembler/object/object.hpp"
+#include "common/temporary_file.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <unistd.h>
+
+namespace kestrel {
+
+namespace {
+
+// A record is a tag, then what changed against the record before it, then the text:
+//   tag                 FILE_CHANGES | SEGMENT_CHANGES
+//   file number         (with FILE_CHANGES) unsigned varint
+//   segment             (with SEGMENT_CHANGES) one byte, the segment number
+//   line                signed varint, the line number less one more than the last
+//   start               signed varint, the start less the end of the last record's bytes
+//   length, text size   unsigned varints
+//   text
+// A line that follows the last one with bytes that follow its bytes takes five bytes and
+// its text.
+constexpr std::uint8_t FILE_CHANGES = 1;
+constexpr std::uint8_t SEGMENT_CHANGES = 2;
+constexpr std::size_t MOST_VARINT = 10;
+constexpr std::size_t MOST_HEADER = 1 + MOST_VARINT + 1 + MOST_VARINT + 5 + 5 + 5;
+constexpr std::uint32_t NO_FILE = UINT32_MAX;
+// Holds a header and the longest text, with room to spare for reading ahead.
+constexpr std::size_t READ_BLOCK = 4 * MOST_LINE_TEXT;
+
+constexpr const char* CREATE_FAILED = "Error: Unable to create a temp file";
+constexpr const char* WRITE_FAILED = "Error: Unable to write a temp file";
+constexpr const char* READ_FAILED = "Error: Unable to read a temp file";
+
+char* put_varint(char* at, std::uint64_t value)
+{
+    while (value >= 0x80) {
+        *at++ = static_cast<char>(value | 0x80);
+        value >>= 7;
+    }
+    *at++ = static_cast<char>(value);
+    return at;
+}
+
+// Small differences either way take one byte.
+std::uint64_t zigzag(std::int64_t value)
+{
+    return (static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63);
+}
+
+std::int64_t unzigzag(std::uint64_t value)
+{
+    return static_cast<std::int64_t>(value >> 1) ^ -static_cast<std::int64_t>(value & 1);
+}
+
+void fail(line_spool& spool, diagnostics& diag, const char* subject)
+{
+    report_system_error(diag, severity::error, subject);
+    spool.failed = true;
+    spool.file.reset();
+    spool.block = {};
+    spool.line.clear();
+}
+
+// Moves the block to the file, making the file first.
+void write_block(line_spool& spool, diagnostics& diag)
+{
+    if (!spool.file) {
+        spool.file.reset(open_temporary_file());
+        if (!spool.file) {
+            fail(spool, diag, CREATE_FAILED);
+            return;
+        }
+    }
+    errno = 0;
+    if (std::fwrite(spool.block.data(), 1, spool.block.size(), spool.file.get()) != spool.block.size()) {
+        if (errno == 0)
+            errno = EIO;
+        fail(spool, diag, WRITE_FAILED);
+        return;
+    }
+    spool.block.clear();
+}
+
+std::uint32_t file_number(line_spool& spool, std::string_view file)
+{
+    const auto [found, added] =
+        spool.file_numbers.try_emplace(file.data(), static_cast<std::uint32_t>(spool.files.size()));
+    if (added) {
+        spool.files.push_back(file);
+        spool.highest_lines.push_back(0);
+    }
+    return found->second;
+}
+
+// Reads unsigned varints from [at, end); `ok` turns false when one runs past the end.
+struct varint_reader {
+    const char* at;
+    const char* end;
+    bool ok = true;
+
+    std::uint64_t next()
+    {
+        std::uint64_t value = 0;
+        for (unsigned shift = 0; shift < 64; shift += 7) {
+            if (at == end)
+                break;
+            const auto byte = static_cast<std::uint8_t>(*at++);
+            value |= std::uint64_t{byte & 0x7Fu} << shift;
+            if (byte < 0x80)
+                return value;
+        }
+        ok = false;
+        return 0;
+    }
+};
+
+// At least `need` bytes not decoded yet, reading more of the file when they are not
+// there; false when the file has no more, or (errno set) cannot be read.
+bool have(spool_reader& reader, std::size_t need)
+{
+    if (reader.size - reader.at >= need)
+        return true;
+    const line_spool& spool = *reader.spool;
+    if (!spool.file)
+        return false;
+    if (!reader.buffer)
+        reader.buffer = std::make_unique_for_overwrite<char[]>(READ_BLOCK);
+    char* const buffer = reader.buffer.get();
+    std::memmove(buffer, reader.data + reader.at, reader.size - reader.at);
+    reader.size -= reader.at;
+    reader.at = 0;
+    reader.data = buffer;
+    const int fd = fileno(spool.file.get());
+    while (reader.size < need) {
+        const ssize_t got = pread(fd, buffer + reader.size, READ_BLOCK - reader.size,
+                                  static_cast<off_t>(reader.file_offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        reader.size += static_cast<std::size_t>(got);
+        reader.file_offset += static_cast<std::uint64_t>(got);
+    }
+    return true;
+}
+
+bool is_segment(std::uint8_t value)
+{
+    return std::any_of(member_order.begin(), member_order.end(),
+                       [value](segment_id id) { return static_cast<std::uint8_t>(id) == value; });
+}
+
+} // namespace
+
+void restart_spool(line_spool& spool)
+{
+    spool.file.reset();
+    spool.block.clear();
+    spool.count = 0;
+    spool.files.clear();
+    spool.highest_lines.clear();
+    spool.file_numbers.clear();
+    spool.last_file = NO_FILE;
+    spool.last_line = 0;
+    spool.last_segment = segment_id::text;
+    spool.last_end = 0;
+    spool.line.clear();
+}
+
+void spool_record(line_spool& spool, const line_record& record, std::string_view text, diagnostics& diag)
+{
+    if (spool.failed)
+        return;
+    text = text.substr(0, MOST_LINE_TEXT);
+    if (spool.block.capacity() < spool.block_limit + MOST_HEADER + MOST_LINE_TEXT)
+        spool.block.reserve(spool.block_limit + MOST_HEADER + MOST_LINE_TEXT);
+
+    const std::uint32_t file = spool.last_file != NO_FILE && record.place.file.data() == spool.files[spool.last_file].data()
+                                   ? spool.last_file
+                                   : file_number(spool, record.place.file);
+    unsigned long& highest = spool.highest_lines[file];
+    highest = std::max(highest, record.place.line);
+
+    const std::size_t used = spool.block.size();
+    spool.block.resize(used + MOST_HEADER + text.size());
+    char* const begin = spool.block.data() + used;
+    char* at = begin + 1;
+    std::uint8_t tag = 0;
+    if (file != spool.last_file) {
+        tag |= FILE_CHANGES;
+        at = put_varint(at, file);
+    }
+    if (record.segment != spool.last_segment) {
+        tag |= SEGMENT_CHANGES;
+        *at++ = static_cast<char>(record.segment);
+    }
+    *begin = static_cast<char>(tag);
+    at = put_varint(at, zigzag(static_cast<std::int64_t>(record.place.line - (spool.last_line + 1))));
+    at = put_varint(at, zigzag(static_cast<std::int32_t>(record.start - spool.last_end)));
+    at = put_varint(at, record.length);
+    at = put_varint(at, text.size());
+    at = std::copy(text.begin(), text.end(), at);
+    spool.block.resize(static_cast<std::size_t>(at - spool.block.data()));
+
+    spool.last_file = file;
+    spool.last_line = record.place.line;
+    spool.last_segment = record.segment;
+    spool.last_end = record.start + record.length;
+    ++spool.count;
+    if (spool.block.size() >= spool.block_limit)
+        write_block(spool, diag);
+}
+
+bool finish_spool(line_spool& spool, diagnostics& diag)
+{
+    if (spool.failed)
+        return false;
+    if (!spool.file)
+        return true; // memory holds it all
+    if (!spool.block.empty())
+        write_block(spool, diag);
+    if (spool.failed)
+        return false;
+    errno = 0;
+    if (std::fflush(spool.file.get()) != 0) {
+        if (errno == 0)
+            errno = EIO;
+        fail(spool, diag, WRITE_FAILED);
+        return false;
+    }
+    return true;
+}
+
+spool_reader read_spool(const line_spool& spool)
+{
+    spool_reader reader;
+    reader.spool = &spool;
+    reader.left = spool.count;
+    reader.last.file = NO_FILE;
+    if (!spool.file) {
+        reader.data = spool.block.data();
+        reader.size = spool.block.size();
+    }
+    return reader;
+}
+
+spool_read next_spooled(spool_reader& reader, spooled_line& line, diagnostics& diag)
+{
+    if (reader.left == 0)
+        return spool_read::end;
+    errno = 0;
+    have(reader, MOST_HEADER); // near the end fewer bytes are left, which is no error yet
+    varint_reader in{reader.data + reader.at, reader.data + reader.size};
+    const std::uint8_t tag = in.at != in.end ? static_cast<std::uint8_t>(*in.at++) : 0xFF;
+    line = reader.last;
+    if (tag & FILE_CHANGES) {
+        const std::uint64_t file = in.next();
+        in.ok = in.ok && file < reader.spool->files.size();
+        line.file = static_cast<std::uint32_t>(file);
+    }
+    if (tag & SEGMENT_CHANGES) {
+        const std::uint8_t segment = in.at != in.end ? static_cast<std::uint8_t>(*in.at++) : 0;
+        in.ok = in.ok && is_segment(segment);
+        line.segment = static_cast<segment_id>(segment);
+    }
+    line.line = reader.last.line + 1 + static_cast<unsigned long>(unzigzag(in.next()));
+    line.start = reader.last.start + reader.last.length + static_cast<std::uint32_t>(unzigzag(in.next()));
+    line.length = static_cast<std::uint32_t>(in.next());
+    const std::uint64_t text_size = in.next();
+    const std::size_t header = static_cast<std::size_t>(in.at - (reader.data + reader.at));
+    if (!in.ok || tag > (FILE_CHANGES | SEGMENT_CHANGES) || line.file == NO_FILE || text_size > MOST_LINE_TEXT ||
+        !have(reader, header + text_size)) {
+        if (errno == 0)
+            errno = EIO; // the file ends early or holds what was never written to it
+        report_system_error(diag, severity::error, READ_FAILED);
+        return spool_read::failed;
+    }
+    line.text = std::string_view(reader.data + reader.at + header, text_size);
+    reader.at += header + text_size;
+    reader.last = line;
+    --reader.left;
+    return spool_read::line;
+}
+
+} // namespace kestrel
