@@ -28,7 +28,7 @@ struct line_record {
 };
 
 // How much of the spool memory holds before it goes to the file, in one write.
-inline constexpr std::size_t SPOOL_BLOCK = 1 << 20;
+inline constexpr std::size_t SPOOL_BLOCK = 1 << 16;
 
 struct file_closer {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -39,7 +39,8 @@ struct line_spool {
     bool failed = false;                            // the file could not be made or written (reported)
     std::size_t block_limit = SPOOL_BLOCK;          // tests make it small
     std::unique_ptr<std::FILE, file_closer> file;   // made when the first block is full
-    std::vector<char> block;                        // encoded records not yet in the file
+    std::unique_ptr<char[]> block;                  // encoded records not yet in the file
+    std::size_t used = 0;                           // bytes of the block that hold them
     std::uint64_t count = 0;                        // records spooled in this pass
 
     // The files the records name, numbered in the order they first appear, with the

@@ -20,7 +20,12 @@ constexpr std::size_t BLOCK_SIZE = 1 << 16;
 // A row beside its place and text: " TEXT 00008000 " and the byte column, the blanks
 // before the text, and the line feed.
 constexpr std::size_t ROW_FRAME = 16 + BYTE_COLUMN_WIDTH + 2 + 1;
+// Columns of blanks and places are copied in pieces of this size, which may run past the
+// end of what they fill: a row asks for this much room beyond its own size.
+constexpr std::size_t COPY_PIECE = 32;
 constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
+constexpr char BLANKS[COPY_PIECE + 1] = "                                ";
+static_assert(BYTE_COLUMN_WIDTH + 2 <= COPY_PIECE);
 
 // Rows are made straight into a block, which goes out whenever the next row might not
 // fit in what is left of it.
@@ -109,7 +114,7 @@ char* put_place_column(char* at, place_column& column, const line_spool& spool, 
         column.line = row.line;
         if (!counted) {
             const std::string_view file = spool.files[row.file];
-            column.text.resize(width);
+            column.text.resize(std::max(width, COPY_PIECE));
             put_place(column.text.data(), file, row.line, width);
             column.file = row.file;
             column.name_size = file.size();
@@ -117,7 +122,11 @@ char* put_place_column(char* at, place_column& column, const line_spool& spool, 
             column.valid = true;
         }
     }
-    return std::copy(column.text.begin(), column.text.end(), at);
+    if (width <= COPY_PIECE)
+        std::memcpy(at, column.text.data(), COPY_PIECE);
+    else
+        std::memcpy(at, column.text.data(), width);
+    return at + width;
 }
 
 // " XX" of every byte value, and a spare character so that each is copied as four.
@@ -153,8 +162,11 @@ char* put_segment_and_address(char* at, const segment_columns& columns, segment_
     const std::array<char, 6>& column = columns[segment_slot(id)];
     at = std::copy(column.begin(), column.end(), at);
     const unsigned digits = address < 0x1000000 ? 6 : address < 0x10000000 ? 7 : 8;
-    for (unsigned i = digits; i > 0; --i, address >>= 4)
-        at[i - 1] = HEX_DIGITS[address & 0xF];
+    // Two digits at a time from the byte texts, from the last pair back.
+    for (unsigned i = digits; i >= 2; i -= 2, address >>= 8)
+        std::memcpy(at + i - 2, BYTE_TEXTS[address & 0xFF].data() + 1, 2);
+    if (digits & 1)
+        at[0] = HEX_DIGITS[address & 0xF];
     at += digits;
     *at++ = ' ';
     return at;
@@ -207,16 +219,21 @@ bool write_listing(const object& obj, std::FILE* out)
     const segment_columns columns = make_segment_columns();
     std::uint8_t bytes[BYTES_PER_ROW];
     spool_reader reader = read_spool(spool);
-    spooled_line record;
+    const spooled_line& record = reader.line;
     spool_read got;
-    while ((got = next_spooled(reader, record, obj.ctx.diag)) == spool_read::line) {
+    segment_id segment = segment_id::text;
+    const byte_store* content = &segment_of(obj, segment).content;
+    while ((got = next_spooled(reader, obj.ctx.diag)) == spool_read::line) {
         const std::string_view text = record.text;
-        const byte_store& content = segment_of(obj, record.segment).content;
+        if (record.segment != segment) {
+            segment = record.segment;
+            content = &segment_of(obj, segment).content;
+        }
         std::uint32_t done = 0;
         do {
             const std::uint32_t count = std::min(BYTES_PER_ROW, record.length - done);
-            read_row(cursor, content, record.start + done, count, bytes);
-            char* const start = room(block, width + ROW_FRAME + text.size());
+            read_row(cursor, *content, record.start + done, count, bytes);
+            char* const start = room(block, width + ROW_FRAME + text.size() + COPY_PIECE);
             char* at = done == 0 ? put_place_column(start, place, spool, record, width) : std::fill_n(start, width, ' ');
             at = put_segment_and_address(at, columns, record.segment, record.start + done);
             // The fourth character of each copy lands where the next byte or the frame after
@@ -224,8 +241,10 @@ bool write_listing(const object& obj, std::FILE* out)
             for (std::uint32_t i = 0; i < count; ++i, at += 3)
                 std::memcpy(at, BYTE_TEXTS[bytes[i]].data(), 4);
             if (done == 0 && !text.empty()) {
-                at = std::fill_n(at, BYTE_COLUMN_WIDTH - 3 * count + 2, ' ');
-                at = std::copy(text.begin(), text.end(), at);
+                std::memcpy(at, BLANKS, COPY_PIECE);
+                at += BYTE_COLUMN_WIDTH - 3 * count + 2;
+                std::memcpy(at, text.data(), text.size());
+                at += text.size();
             }
             *at++ = '\n';
             block.used += static_cast<std::size_t>(at - start);

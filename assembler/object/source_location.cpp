@@ -82,9 +82,7 @@ void finish_line(object& obj, std::string_view line)
         return;
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.remove_suffix(1);
-    for (const line_record& record : listing.line)
-        spool_record(listing, record, line, obj.ctx.diag);
-    listing.line.clear();
+    spool_line(listing, line, obj.ctx.diag);
 }
 
 void start_recording(source_tracking& sources, bool second_pass)

@@ -61,8 +61,8 @@ void fail(line_spool& spool, diagnostics& diag, const char* subject)
     report_system_error(diag, severity::error, subject);
     spool.failed = true;
     spool.file.reset();
-    spool.block = {};
-    spool.line.clear();
+    spool.block.reset();
+    spool.used = 0;
 }
 
 // Moves the block to the file, making the file first.
@@ -76,17 +76,19 @@ void write_block(line_spool& spool, diagnostics& diag)
         }
     }
     errno = 0;
-    if (std::fwrite(spool.block.data(), 1, spool.block.size(), spool.file.get()) != spool.block.size()) {
+    if (std::fwrite(spool.block.get(), 1, spool.used, spool.file.get()) != spool.used) {
         if (errno == 0)
             errno = EIO;
         fail(spool, diag, WRITE_FAILED);
         return;
     }
-    spool.block.clear();
+    spool.used = 0;
 }
 
 std::uint32_t file_number(line_spool& spool, std::string_view file)
 {
+    if (spool.last_file != NO_FILE && file.data() == spool.files[spool.last_file].data())
+        return spool.last_file;
     const auto [found, added] =
         spool.file_numbers.try_emplace(file.data(), static_cast<std::uint32_t>(spool.files.size()));
     if (added) {
@@ -94,6 +96,35 @@ std::uint32_t file_number(line_spool& spool, std::string_view file)
         spool.highest_lines.push_back(0);
     }
     return found->second;
+}
+
+char* put_record(line_spool& spool, char* at, const line_record& record, std::string_view text)
+{
+    const std::uint32_t file = file_number(spool, record.place.file);
+    unsigned long& highest = spool.highest_lines[file];
+    highest = std::max(highest, record.place.line);
+
+    char* const tag = at++;
+    *tag = 0;
+    if (file != spool.last_file) {
+        *tag |= FILE_CHANGES;
+        at = put_varint(at, file);
+    }
+    if (record.segment != spool.last_segment) {
+        *tag |= SEGMENT_CHANGES;
+        *at++ = static_cast<char>(record.segment);
+    }
+    at = put_varint(at, zigzag(static_cast<std::int64_t>(record.place.line - (spool.last_line + 1))));
+    at = put_varint(at, zigzag(static_cast<std::int32_t>(record.start - spool.last_end)));
+    at = put_varint(at, record.length);
+    at = put_varint(at, text.size());
+    at = std::copy(text.begin(), text.end(), at);
+
+    spool.last_file = file;
+    spool.last_line = record.place.line;
+    spool.last_segment = record.segment;
+    spool.last_end = record.start + record.length;
+    return at;
 }
 
 // Reads unsigned varints from [at, end); `ok` turns false when one runs past the end.
@@ -104,10 +135,10 @@ struct varint_reader {
 
     std::uint64_t next()
     {
+        if (at != end && static_cast<std::uint8_t>(*at) < 0x80)
+            return static_cast<std::uint8_t>(*at++);
         std::uint64_t value = 0;
-        for (unsigned shift = 0; shift < 64; shift += 7) {
-            if (at == end)
-                break;
+        for (unsigned shift = 0; shift < 64 && at != end; shift += 7) {
             const auto byte = static_cast<std::uint8_t>(*at++);
             value |= std::uint64_t{byte & 0x7Fu} << shift;
             if (byte < 0x80)
@@ -118,34 +149,34 @@ struct varint_reader {
     }
 };
 
-// At least `need` bytes not decoded yet, reading more of the file when they are not
-// there; false when the file has no more, or (errno set) cannot be read.
-bool have(spool_reader& reader, std::size_t need)
+// Reads more of the file until at least `need` bytes are not decoded yet. 0 when they
+// are there; else the reason: the system's, or EIO when the file has no more.
+int refill(spool_reader& reader, std::size_t need)
 {
-    if (reader.size - reader.at >= need)
-        return true;
     const line_spool& spool = *reader.spool;
     if (!spool.file)
-        return false;
+        return EIO;
     if (!reader.buffer)
         reader.buffer = std::make_unique_for_overwrite<char[]>(READ_BLOCK);
     char* const buffer = reader.buffer.get();
-    std::memmove(buffer, reader.data + reader.at, reader.size - reader.at);
-    reader.size -= reader.at;
-    reader.at = 0;
-    reader.data = buffer;
+    std::size_t size = static_cast<std::size_t>(reader.end - reader.next);
+    std::memmove(buffer, reader.next, size);
+    reader.next = buffer;
+    reader.end = buffer + size;
     const int fd = fileno(spool.file.get());
-    while (reader.size < need) {
-        const ssize_t got = pread(fd, buffer + reader.size, READ_BLOCK - reader.size,
-                                  static_cast<off_t>(reader.file_offset));
+    while (size < need) {
+        const ssize_t got = pread(fd, buffer + size, READ_BLOCK - size, static_cast<off_t>(reader.file_offset));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0)
-            return false;
-        reader.size += static_cast<std::size_t>(got);
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return EIO;
+        size += static_cast<std::size_t>(got);
+        reader.end = buffer + size;
         reader.file_offset += static_cast<std::uint64_t>(got);
     }
-    return true;
+    return 0;
 }
 
 bool is_segment(std::uint8_t value)
@@ -159,7 +190,7 @@ bool is_segment(std::uint8_t value)
 void restart_spool(line_spool& spool)
 {
     spool.file.reset();
-    spool.block.clear();
+    spool.used = 0;
     spool.count = 0;
     spool.files.clear();
     spool.highest_lines.clear();
@@ -171,48 +202,26 @@ void restart_spool(line_spool& spool)
     spool.line.clear();
 }
 
-void spool_record(line_spool& spool, const line_record& record, std::string_view text, diagnostics& diag)
+void spool_line(line_spool& spool, std::string_view text, diagnostics& diag)
 {
-    if (spool.failed)
+    if (spool.failed) {
+        spool.line.clear();
         return;
+    }
     text = text.substr(0, MOST_LINE_TEXT);
-    if (spool.block.capacity() < spool.block_limit + MOST_HEADER + MOST_LINE_TEXT)
-        spool.block.reserve(spool.block_limit + MOST_HEADER + MOST_LINE_TEXT);
-
-    const std::uint32_t file = spool.last_file != NO_FILE && record.place.file.data() == spool.files[spool.last_file].data()
-                                   ? spool.last_file
-                                   : file_number(spool, record.place.file);
-    unsigned long& highest = spool.highest_lines[file];
-    highest = std::max(highest, record.place.line);
-
-    const std::size_t used = spool.block.size();
-    spool.block.resize(used + MOST_HEADER + text.size());
-    char* const begin = spool.block.data() + used;
-    char* at = begin + 1;
-    std::uint8_t tag = 0;
-    if (file != spool.last_file) {
-        tag |= FILE_CHANGES;
-        at = put_varint(at, file);
+    if (!spool.block)
+        spool.block = std::make_unique_for_overwrite<char[]>(spool.block_limit + MOST_HEADER + MOST_LINE_TEXT);
+    for (const line_record& record : spool.line) {
+        spool.used = static_cast<std::size_t>(put_record(spool, spool.block.get() + spool.used, record, text) -
+                                              spool.block.get());
+        ++spool.count;
+        if (spool.used >= spool.block_limit) {
+            write_block(spool, diag);
+            if (spool.failed)
+                break;
+        }
     }
-    if (record.segment != spool.last_segment) {
-        tag |= SEGMENT_CHANGES;
-        *at++ = static_cast<char>(record.segment);
-    }
-    *begin = static_cast<char>(tag);
-    at = put_varint(at, zigzag(static_cast<std::int64_t>(record.place.line - (spool.last_line + 1))));
-    at = put_varint(at, zigzag(static_cast<std::int32_t>(record.start - spool.last_end)));
-    at = put_varint(at, record.length);
-    at = put_varint(at, text.size());
-    at = std::copy(text.begin(), text.end(), at);
-    spool.block.resize(static_cast<std::size_t>(at - spool.block.data()));
-
-    spool.last_file = file;
-    spool.last_line = record.place.line;
-    spool.last_segment = record.segment;
-    spool.last_end = record.start + record.length;
-    ++spool.count;
-    if (spool.block.size() >= spool.block_limit)
-        write_block(spool, diag);
+    spool.line.clear();
 }
 
 bool finish_spool(line_spool& spool, diagnostics& diag)
@@ -221,7 +230,7 @@ bool finish_spool(line_spool& spool, diagnostics& diag)
         return false;
     if (!spool.file)
         return true; // memory holds it all
-    if (!spool.block.empty())
+    if (spool.used > 0)
         write_block(spool, diag);
     if (spool.failed)
         return false;
@@ -240,48 +249,52 @@ spool_reader read_spool(const line_spool& spool)
     spool_reader reader;
     reader.spool = &spool;
     reader.left = spool.count;
-    reader.last.file = NO_FILE;
-    if (!spool.file) {
-        reader.data = spool.block.data();
-        reader.size = spool.block.size();
+    if (!spool.file && spool.block) {
+        reader.next = spool.block.get();
+        reader.end = reader.next + spool.used;
     }
     return reader;
 }
 
-spool_read next_spooled(spool_reader& reader, spooled_line& line, diagnostics& diag)
+spool_read next_spooled(spool_reader& reader, diagnostics& diag)
 {
     if (reader.left == 0)
         return spool_read::end;
-    errno = 0;
-    have(reader, MOST_HEADER); // near the end fewer bytes are left, which is no error yet
-    varint_reader in{reader.data + reader.at, reader.data + reader.size};
+    if (static_cast<std::size_t>(reader.end - reader.next) < MOST_HEADER)
+        refill(reader, MOST_HEADER); // near the end fewer bytes are left, which is no error yet
+    spooled_line& line = reader.line;
+    const std::uint32_t last_end = line.start + line.length;
+    varint_reader in{reader.next, reader.end};
     const std::uint8_t tag = in.at != in.end ? static_cast<std::uint8_t>(*in.at++) : 0xFF;
-    line = reader.last;
+    bool ok = tag <= (FILE_CHANGES | SEGMENT_CHANGES);
     if (tag & FILE_CHANGES) {
         const std::uint64_t file = in.next();
-        in.ok = in.ok && file < reader.spool->files.size();
+        ok = ok && file < reader.spool->files.size();
         line.file = static_cast<std::uint32_t>(file);
     }
     if (tag & SEGMENT_CHANGES) {
         const std::uint8_t segment = in.at != in.end ? static_cast<std::uint8_t>(*in.at++) : 0;
-        in.ok = in.ok && is_segment(segment);
+        ok = ok && is_segment(segment);
         line.segment = static_cast<segment_id>(segment);
     }
-    line.line = reader.last.line + 1 + static_cast<unsigned long>(unzigzag(in.next()));
-    line.start = reader.last.start + reader.last.length + static_cast<std::uint32_t>(unzigzag(in.next()));
+    line.line += 1 + static_cast<unsigned long>(unzigzag(in.next()));
+    line.start = last_end + static_cast<std::uint32_t>(unzigzag(in.next()));
     line.length = static_cast<std::uint32_t>(in.next());
     const std::uint64_t text_size = in.next();
-    const std::size_t header = static_cast<std::size_t>(in.at - (reader.data + reader.at));
-    if (!in.ok || tag > (FILE_CHANGES | SEGMENT_CHANGES) || line.file == NO_FILE || text_size > MOST_LINE_TEXT ||
-        !have(reader, header + text_size)) {
-        if (errno == 0)
-            errno = EIO; // the file ends early or holds what was never written to it
+    ok = ok && in.ok && line.file != NO_FILE && text_size <= MOST_LINE_TEXT;
+    const auto header = static_cast<std::size_t>(in.at - reader.next);
+    // The file ends early or holds what was never written to it.
+    int error = ok ? 0 : EIO;
+    if (ok && static_cast<std::size_t>(reader.end - reader.next) < header + text_size)
+        error = refill(reader, header + text_size);
+    if (error != 0) {
+        errno = error;
         report_system_error(diag, severity::error, READ_FAILED);
+        reader.left = 0;
         return spool_read::failed;
     }
-    line.text = std::string_view(reader.data + reader.at + header, text_size);
-    reader.at += header + text_size;
-    reader.last = line;
+    line.text = std::string_view(reader.next + header, text_size);
+    reader.next += header + text_size;
     --reader.left;
     return spool_read::line;
 }
