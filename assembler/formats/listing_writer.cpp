@@ -90,43 +90,52 @@ struct place_column {
     bool valid = false;
 };
 
-// Adds one to the decimal line number ending at `column.digits_end`; false when it grows
-// by a digit, which moves the rest of the column.
-bool count_up(place_column& column)
+// Adds one to the decimal line number ending at `column.digits_end`, in the column and in
+// `copy`, a copy of the column made before; false when the number grows by a digit,
+// which moves the rest of the column. (The copy is made first and mended after: reading
+// the column back right after changing a digit of it would wait for that store.)
+bool count_up(place_column& column, char* copy)
 {
     for (std::size_t at = column.digits_end; at > column.name_size + 1; --at) {
         char& digit = column.text[at - 1];
-        if (digit != '9') {
-            ++digit;
+        digit = digit == '9' ? '0' : static_cast<char>(digit + 1);
+        copy[at - 1] = digit;
+        if (digit != '0')
             return true;
-        }
-        digit = '0';
     }
     return false;
+}
+
+char* copy_column(char* at, const place_column& column, std::size_t width)
+{
+    if (width <= COPY_PIECE)
+        std::memcpy(at, column.text.data(), COPY_PIECE);
+    else
+        std::memcpy(at, column.text.data(), width);
+    return at;
 }
 
 char* put_place_column(char* at, place_column& column, const line_spool& spool, const spooled_line& row,
                        std::size_t width)
 {
     const bool same_file = column.valid && row.file == column.file;
-    if (!(same_file && row.line == column.line)) {
-        const bool counted = same_file && row.line == column.line + 1 && count_up(column);
+    if (same_file && row.line == column.line)
+        return copy_column(at, column, width) + width;
+    if (same_file && row.line == column.line + 1) {
+        copy_column(at, column, width);
         column.line = row.line;
-        if (!counted) {
-            const std::string_view file = spool.files[row.file];
-            column.text.resize(std::max(width, COPY_PIECE));
-            put_place(column.text.data(), file, row.line, width);
-            column.file = row.file;
-            column.name_size = file.size();
-            column.digits_end = file.size() + 1 + decimal_digits(row.line);
-            column.valid = true;
-        }
+        if (count_up(column, at))
+            return at + width;
     }
-    if (width <= COPY_PIECE)
-        std::memcpy(at, column.text.data(), COPY_PIECE);
-    else
-        std::memcpy(at, column.text.data(), width);
-    return at + width;
+    const std::string_view file = spool.files[row.file];
+    column.text.resize(std::max(width, COPY_PIECE));
+    put_place(column.text.data(), file, row.line, width);
+    column.file = row.file;
+    column.name_size = file.size();
+    column.line = row.line;
+    column.digits_end = file.size() + 1 + decimal_digits(row.line);
+    column.valid = true;
+    return copy_column(at, column, width) + width;
 }
 
 // " XX" of every byte value, and a spare character so that each is copied as four.
