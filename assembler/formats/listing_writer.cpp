@@ -181,6 +181,16 @@ char* put_segment_and_address(char* at, const segment_columns& columns, segment_
     return at;
 }
 
+// `blanks` blanks, then the text (the blanks are copied in pieces that may run past them).
+char* put_text(char* at, std::size_t blanks, std::string_view text)
+{
+    for (std::size_t done = 0; done < blanks; done += COPY_PIECE)
+        std::memcpy(at + done, BLANKS, COPY_PIECE);
+    at += blanks;
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+}
+
 // Reads a segment's final bytes row by row, keeping the run the last row came from,
 // since the next row's bytes are nearly always in it.
 struct byte_cursor {
@@ -242,19 +252,15 @@ bool write_listing(const object& obj, std::FILE* out)
         do {
             const std::uint32_t count = std::min(BYTES_PER_ROW, record.length - done);
             read_row(cursor, *content, record.start + done, count, bytes);
-            char* const start = room(block, width + ROW_FRAME + text.size() + COPY_PIECE);
+            char* const start = room(block, width + ROW_FRAME + record.blanks + text.size() + COPY_PIECE);
             char* at = done == 0 ? put_place_column(start, place, spool, record, width) : std::fill_n(start, width, ' ');
             at = put_segment_and_address(at, columns, record.segment, record.start + done);
             // The fourth character of each copy lands where the next byte or the frame after
             // the byte column goes, always inside the room asked for.
             for (std::uint32_t i = 0; i < count; ++i, at += 3)
                 std::memcpy(at, BYTE_TEXTS[bytes[i]].data(), 4);
-            if (done == 0 && !text.empty()) {
-                std::memcpy(at, BLANKS, COPY_PIECE);
-                at += BYTE_COLUMN_WIDTH - 3 * count + 2;
-                std::memcpy(at, text.data(), text.size());
-                at += text.size();
-            }
+            if (done == 0 && record.blanks + text.size() > 0)
+                at = put_text(at, BYTE_COLUMN_WIDTH - 3 * count + 2 + record.blanks, text);
             *at++ = '\n';
             block.used += static_cast<std::size_t>(at - start);
             done += count;

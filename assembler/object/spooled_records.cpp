@@ -14,17 +14,20 @@ namespace kestrel {
 namespace {
 
 // A record is a tag, then what changed against the record before it, then the text:
-//   tag                 FILE_CHANGES | SEGMENT_CHANGES
+//   tag                 FILE_CHANGES | SEGMENT_CHANGES, and the text's leading blanks
+//                       (up to MOST_TAG_BLANKS) times BLANKS_UNIT
 //   file number         (with FILE_CHANGES) unsigned varint
 //   segment             (with SEGMENT_CHANGES) one byte, the segment number
 //   line                signed varint, the line number less one more than the last
 //   start               signed varint, the start less the end of the last record's bytes
 //   length, text size   unsigned varints
-//   text
+//   text                without the blanks the tag counts
 // A line that follows the last one with bytes that follow its bytes takes five bytes and
-// its text.
+// its text after the indentation.
 constexpr std::uint8_t FILE_CHANGES = 1;
 constexpr std::uint8_t SEGMENT_CHANGES = 2;
+constexpr std::uint8_t BLANKS_UNIT = 4;
+constexpr std::size_t MOST_TAG_BLANKS = 0xFF / BLANKS_UNIT;
 constexpr std::size_t MOST_VARINT = 10;
 constexpr std::size_t MOST_HEADER = 1 + MOST_VARINT + 1 + MOST_VARINT + 5 + 5 + 5;
 constexpr std::uint32_t NO_FILE = UINT32_MAX;
@@ -104,8 +107,12 @@ char* put_record(line_spool& spool, char* at, const line_record& record, std::st
     unsigned long& highest = spool.highest_lines[file];
     highest = std::max(highest, record.place.line);
 
+    std::size_t blanks = 0;
+    while (blanks < MOST_TAG_BLANKS && blanks < text.size() && text[blanks] == ' ')
+        ++blanks;
+    text.remove_prefix(blanks);
     char* const tag = at++;
-    *tag = 0;
+    *tag = static_cast<char>(blanks * BLANKS_UNIT);
     if (file != spool.last_file) {
         *tag |= FILE_CHANGES;
         at = put_varint(at, file);
@@ -265,8 +272,9 @@ spool_read next_spooled(spool_reader& reader, diagnostics& diag)
     spooled_line& line = reader.line;
     const std::uint32_t last_end = line.start + line.length;
     varint_reader in{reader.next, reader.end};
-    const std::uint8_t tag = in.at != in.end ? static_cast<std::uint8_t>(*in.at++) : 0xFF;
-    bool ok = tag <= (FILE_CHANGES | SEGMENT_CHANGES);
+    bool ok = in.at != in.end;
+    const std::uint8_t tag = ok ? static_cast<std::uint8_t>(*in.at++) : 0;
+    line.blanks = tag / BLANKS_UNIT;
     if (tag & FILE_CHANGES) {
         const std::uint64_t file = in.next();
         ok = ok && file < reader.spool->files.size();

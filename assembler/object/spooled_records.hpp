@@ -33,6 +33,7 @@ struct spooled_line {
     segment_id segment = segment_id::text;
     std::uint32_t start = 0;
     std::uint32_t length = 0;
+    std::size_t blanks = 0; // the text's leading blanks, which `text` leaves out
     std::string_view text;
 };
 
