@@ -82,18 +82,26 @@ void expect_same_lines(const std::vector<sample_line>& got, const std::vector<sa
     }
 }
 
+// A spool that goes to its file after every few records, and its messages.
+struct spool_fixture : ::testing::Test {
+    captured_stream messages;
+    diagnostics diag;
+    line_spool spool;
+
+    spool_fixture()
+    {
+        diag.stream = messages.get();
+        spool.block_limit = 16;
+    }
+};
+
 // Block limits: all in memory, a block for every record, and blocks that end inside
 // records (a read of the file then stops in the middle of one).
 constexpr std::size_t IN_MEMORY = 1 << 22;
-class spool_round_trip : public ::testing::TestWithParam<std::size_t> {};
+class spool_round_trip : public spool_fixture, public ::testing::WithParamInterface<std::size_t> {};
 
 TEST_P(spool_round_trip, RecordsComeBackAsWritten)
 {
-    captured_stream messages;
-    diagnostics diag;
-    diag.stream = messages.get();
-    line_spool spool;
-    spool.wanted = true;
     spool.block_limit = GetParam();
     // Enough records that the reader's own blocks fill and refill as well.
     std::vector<sample_line> lines;
@@ -114,13 +122,8 @@ TEST_P(spool_round_trip, RecordsComeBackAsWritten)
 
 INSTANTIATE_TEST_SUITE_P(block_limits, spool_round_trip, ::testing::Values(IN_MEMORY, 1, 37));
 
-TEST(spool, RestartKeepsOnlyTheLastPass)
+TEST_F(spool_fixture, RestartKeepsOnlyTheLastPass)
 {
-    captured_stream messages;
-    diagnostics diag;
-    diag.stream = messages.get();
-    line_spool spool;
-    spool.block_limit = 16;
     spool_all(spool, sample_lines(), diag);
     restart_spool(spool);
     const std::vector<sample_line> second{{HEADER, 4, segment_id::data, 2, 1, " .byt 1"}};
@@ -131,13 +134,8 @@ TEST(spool, RestartKeepsOnlyTheLastPass)
     EXPECT_EQ(spool.files, (std::vector<std::string_view>{HEADER}));
 }
 
-TEST(spool, FileCutShortIsAReadError)
+TEST_F(spool_fixture, FileCutShortIsAReadError)
 {
-    captured_stream messages;
-    diagnostics diag;
-    diag.stream = messages.get();
-    line_spool spool;
-    spool.block_limit = 16;
     spool_all(spool, sample_lines(), diag);
     ASSERT_TRUE(finish_spool(spool, diag));
     ASSERT_EQ(ftruncate(fileno(spool.file.get()), 40), 0);
@@ -149,16 +147,11 @@ TEST(spool, FileCutShortIsAReadError)
     EXPECT_EQ(diag.error_count, 1u);
 }
 
-TEST(spool, FileThatCannotBeMadeIsReportedOnce)
+TEST_F(spool_fixture, FileThatCannotBeMadeIsReportedOnce)
 {
-    captured_stream messages;
-    diagnostics diag;
-    diag.stream = messages.get();
     const char* before = std::getenv("TMPDIR");
     const std::string saved = before ? before : "";
     setenv("TMPDIR", "/nonexistent-kestrel-dir", 1);
-    line_spool spool;
-    spool.block_limit = 16;
     spool_all(spool, sample_lines(), diag);
     const bool finished = finish_spool(spool, diag);
     if (before)
