@@ -167,7 +167,7 @@ int read_through(const source_input& input)
 // Ends a preprocessor whose input could not be read: nothing it wrote is used.
 void abandon_round_trip(round_trip& trip)
 {
-    kill(-trip.process.keeper, SIGKILL);
+    kill_preprocessor(trip.process);
     wait_for_preprocessor(trip.process);
     close(trip.ends.text_fd);
     close(trip.ends.messages_fd);

@@ -40,8 +40,7 @@ struct ahead_job {
     ~ahead_job()
     {
         // A job left behind (the run is ending early) must not leave its preprocessor running.
-        if (process.keeper > 0)
-            wait_for_preprocessor(process);
+        wait_for_preprocessor(process);
         if (text)
             std::fclose(text);
         if (messages)
@@ -126,12 +125,12 @@ void finish(const std::string& name, ahead_job& job, object& obj)
     read_preprocessed(job.text, obj);
 }
 
-// Descriptors a job started ahead holds until its turn: its text, its messages, the report
-// pipe of its keeper, and the temporary file its held messages may move to.
+// Descriptors a job started ahead holds until its turn: its text, its messages, and the
+// temporary file its held messages may move to, with one to spare.
 constexpr std::size_t DESCRIPTORS_PER_JOB = 4;
 // Kept free for the rest of the run: the input being prepared with its outbound text, the
-// pipes and the keeper's copies of their ends while a preprocessor starts, the turn's
-// reading and the files written at the end.
+// pipes of a preprocessor being started, the channel to the keeper, the turn's reading
+// and the files written at the end.
 constexpr std::size_t DESCRIPTORS_KEPT_FREE = 16;
 
 // The descriptors this process has open, counted in /proc/self/fd (less the one that

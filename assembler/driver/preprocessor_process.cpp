@@ -1,20 +1,20 @@
 #include "assembler/driver/preprocessor_process.hpp"
 
+#include "assembler/driver/keeper_channel.hpp"
+#include "assembler/driver/preprocessor_keeper.hpp"
 #include "common/run_cleanup.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
-#include <cstring>
+#include <fcntl.h>
 #include <spawn.h>
 #include <string>
-#include <vector>
-#include <fcntl.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -22,132 +22,48 @@ namespace kestrel {
 
 namespace {
 
-// The first byte a keeper writes to the report pipe.
-constexpr char KEEPER_TOKEN = 'K';
+// The run's keeper and what it has said that nobody has asked for yet.
+struct keeper_link {
+    pid_t owner = -1; // the process that started it: a fork of the run starts its own
+    pid_t keeper = -1;
+    int channel = -1;
+    bool fresh_impossible = false;  // a fresh copy of this program cannot be run here
+    std::uint32_t last_job = 0;
+    std::uint32_t first_job = 1;    // the first job the keeper now running was asked for
+    std::vector<keeper_event> unheard;
+};
 
-// Whether keepers can be started as a fresh copy of this program: not tried yet (0), yes
-// (1), no (-1). Found out once, at the first start, for the rest of the run.
-int fresh_keepers = 0;
+keeper_link run_keeper;
 
-// Tells the keeper that kestrel has ended.
-constexpr int PARENT_ENDED_SIGNAL = SIGHUP;
+// The wait status of a preprocessor whose keeper has gone: it took the group with it.
+constexpr int KILLED_STATUS = SIGKILL;
 
-void report_errno(int report_fd)
+// The descriptor the keeper finds its end of the channel at.
+constexpr int KEEPER_CHANNEL_FD = 3;
+
+// Forgets the keeper; what it was still to say is lost, and its jobs count as killed.
+void lose_keeper()
 {
-    const int error = errno;
-    [[maybe_unused]] const ssize_t n = write(report_fd, &error, sizeof error);
-}
-
-void kill_own_group(int)
-{
-    kill(0, SIGKILL);
-}
-
-// Every caught signal back to its default action; ignored ones stay ignored.
-void default_handlers()
-{
-    for (int sig = 1; sig < NSIG; ++sig) {
-        struct sigaction current {};
-        if (sig == SIGKILL || sig == SIGSTOP || sigaction(sig, nullptr, &current) != 0)
-            continue;
-        if (current.sa_handler != SIG_IGN)
-            signal(sig, SIG_DFL);
+    if (run_keeper.channel >= 0)
+        close(run_keeper.channel);
+    if (run_keeper.keeper > 0 && run_keeper.owner == getpid()) {
+        kill(-run_keeper.keeper, SIGKILL);
+        int status = 0;
+        while (waitpid(run_keeper.keeper, &status, 0) < 0 && errno == EINTR) {
+        }
     }
+    if (run_keeper.keeper > 0)
+        forget_process_group(run_keeper.keeper);
+    run_keeper.channel = -1;
+    run_keeper.keeper = -1;
+    run_keeper.first_job = run_keeper.last_job + 1;
+    run_keeper.unheard.clear();
 }
 
-void unblock_signals()
-{
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-}
-
-[[noreturn]] void become_preprocessor(char* const* argv, int input_fd, int output_fd, int messages_fd, int report_fd)
-{
-    // A start that succeeds closes the report pipe, which the starter reads as success.
-    fcntl(report_fd, F_SETFD, FD_CLOEXEC);
-    default_handlers();
-    // A preprocessor writing to a pipe that nobody reads any more must end.
-    signal(SIGPIPE, SIG_DFL);
-    unblock_signals();
-    if (dup2(input_fd, 0) < 0 || dup2(output_fd, 1) < 0 || dup2(messages_fd, 2) < 0) {
-        report_errno(report_fd);
-        _exit(127);
-    }
-    execvp(argv[0], argv);
-    report_errno(report_fd);
-    _exit(127);
-}
-
-// Ends the keeper the way the preprocessor ended, so kestrel sees the same wait status.
-[[noreturn]] void end_like(int status)
-{
-    if (WIFSIGNALED(status)) {
-        const int sig = WTERMSIG(status);
-        const rlimit no_core{0, 0};
-        setrlimit(RLIMIT_CORE, &no_core);
-        signal(sig, SIG_DFL);
-        raise(sig);
-        _exit(128 + sig);
-    }
-    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
-}
-
-// The keeper: leads the new process group, starts the preprocessor in it and waits.
-// Signals are blocked on entry (the run's handlers must never run in this copy).
-[[noreturn]] void keep(pid_t parent, char* const* argv, int input_fd, int output_fd, int messages_fd, int report_fd)
-{
-    // First of all the keeper says that it is one: a program that is not (the copy of this
-    // program cannot be run, say, and something else answers) never says so.
-    [[maybe_unused]] const ssize_t said = write(report_fd, &KEEPER_TOKEN, sizeof KEEPER_TOKEN);
-    default_handlers();
-    setpgid(0, 0);
-    struct sigaction on_parent_end {};
-    on_parent_end.sa_handler = kill_own_group;
-    sigaction(PARENT_ENDED_SIGNAL, &on_parent_end, nullptr);
-    prctl(PR_SET_PDEATHSIG, PARENT_ENDED_SIGNAL);
-    if (getppid() != parent)
-        kill(0, SIGKILL);
-
-    const pid_t child = fork();
-    if (child == 0)
-        become_preprocessor(argv, input_fd, output_fd, messages_fd, report_fd);
-    if (child < 0) {
-        report_errno(report_fd);
-        _exit(127);
-    }
-    // The keeper holds no descriptor of the run: the pipes end when the preprocessor does.
-    close_range(3, ~0U, 0);
-    if (input_fd <= 2 || output_fd <= 2 || messages_fd <= 2) {
-        // Started as a program of its own, the keeper has them as its standard descriptors.
-        const int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
-        for (int fd = 0; fd <= 2; ++fd)
-            if (null_fd >= 0)
-                dup2(null_fd, fd);
-        if (null_fd > 2)
-            close(null_fd);
-    }
-    unblock_signals();
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR)
-            _exit(127);
-    }
-    end_like(status);
-}
-
-// The descriptors a keeper started as a program of its own finds the run's ends at.
-constexpr int KEEPER_INPUT_FD = 0;
-constexpr int KEEPER_OUTPUT_FD = 1;
-constexpr int KEEPER_MESSAGES_FD = 2;
-constexpr int KEEPER_REPORT_FD = 3;
-
-// Starts the keeper as a fresh copy of this program rather than a fork of this process:
-// a fork would share every page of the run with the keeper for as long as the
-// preprocessor runs, and each page the run then writes would be copied. -1 when that is
-// not possible here (no /proc, say); the caller then forks.
-pid_t spawn_keeper(pid_t parent, char* const* program_argv, int input_fd, int output_fd, int messages_fd, int report_fd,
-                   const sigset_t& all)
+// Starts the keeper as a fresh copy of this program rather than a fork of this process: a
+// fork would share every page the run has with it for the rest of the run. -1 when that
+// is not possible.
+pid_t spawn_fresh_keeper(pid_t parent, int channel, const sigset_t& all)
 {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
@@ -157,75 +73,55 @@ pid_t spawn_keeper(pid_t parent, char* const* program_argv, int input_fd, int ou
         posix_spawn_file_actions_destroy(&actions);
         return -1;
     }
-    // Copies above the four places first, so that no move lands on a descriptor that
-    // another move still has to read.
-    const std::array<int, 4> from{input_fd, output_fd, messages_fd, report_fd};
-    const std::array<int, 4> to{KEEPER_INPUT_FD, KEEPER_OUTPUT_FD, KEEPER_MESSAGES_FD, KEEPER_REPORT_FD};
-    std::array<int, 4> copies{-1, -1, -1, -1};
-    bool copied = true;
-    for (std::size_t i = 0; i < from.size() && copied; ++i) {
-        copies[i] = fcntl(from[i], F_DUPFD_CLOEXEC, KEEPER_REPORT_FD + 1);
-        copied = copies[i] >= 0 && posix_spawn_file_actions_adddup2(&actions, copies[i], to[i]) == 0;
-    }
+    const int copy = fcntl(channel, F_DUPFD_CLOEXEC, KEEPER_CHANNEL_FD + 1);
+    bool ready = copy >= 0 && posix_spawn_file_actions_adddup2(&actions, copy, KEEPER_CHANNEL_FD) == 0 &&
+                 posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDWR, 0) == 0 &&
+                 posix_spawn_file_actions_adddup2(&actions, 0, 1) == 0 &&
+                 posix_spawn_file_actions_adddup2(&actions, 0, 2) == 0;
     posix_spawnattr_setsigmask(&attributes, &all);
     posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
     char program[] = "/proc/self/exe";
     char mark[] = KEEPER_MARK;
     std::string parent_text = std::to_string(parent);
-    std::vector<char*> argv{program, mark, parent_text.data()};
-    for (char* const* word = program_argv; *word; ++word)
-        argv.push_back(*word);
-    argv.push_back(nullptr);
+    std::string channel_text = std::to_string(KEEPER_CHANNEL_FD);
+    char* argv[] = {program, mark, parent_text.data(), channel_text.data(), nullptr};
     pid_t keeper = -1;
-    const int rc = copied ? posix_spawn(&keeper, program, &actions, &attributes, argv.data(), environ) : -1;
-    for (const int copy : copies)
-        if (copy >= 0)
-            close(copy);
+    ready = ready && posix_spawn(&keeper, program, &actions, &attributes, argv, environ) == 0;
+    if (copy >= 0)
+        close(copy);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? keeper : -1;
+    return ready ? keeper : -1;
 }
 
-} // namespace
-
-bool run_keeper_if_asked(int argc, char** argv)
+// Whether the keeper at the other end of `channel` says it is one.
+bool keeper_answers(int channel)
 {
-    if (argc < 4 || std::strcmp(argv[1], KEEPER_MARK) != 0)
+    keeper_event event;
+    return receive_on_channel(channel, &event, sizeof event) && event.kind == keeper_event_kind::ready;
+}
+
+// Starts a keeper, as a fresh copy of this program or else as a fork of this process; -1
+// with errno set when neither runs.
+bool start_keeper()
+{
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return false;
-    const auto parent = static_cast<pid_t>(std::strtol(argv[2], nullptr, 10));
-    keep(parent, argv + 3, KEEPER_INPUT_FD, KEEPER_OUTPUT_FD, KEEPER_MESSAGES_FD, KEEPER_REPORT_FD);
-}
-
-namespace {
-
-bool read_fully(int fd, void* data, std::size_t size)
-{
-    ssize_t got = 0;
-    do
-        got = read(fd, data, size);
-    while (got < 0 && errno == EINTR);
-    return got == static_cast<ssize_t>(size);
-}
-
-// Starts a keeper, as a fresh copy of this program or as a fork of this process, with the
-// read end of its report pipe in `report_fd`; -1 with errno set when none could be started.
-pid_t launch_keeper(bool fresh, char* const* argv, int input_fd, int output_fd, int messages_fd, int& report_fd)
-{
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0)
-        return -1;
     sigset_t all, previous;
     sigfillset(&all);
+    // The run's handlers must never run in a keeper: it starts with every signal blocked.
     sigprocmask(SIG_SETMASK, &all, &previous);
     const pid_t parent = getpid();
-    pid_t keeper = -1;
-    if (fresh) {
-        keeper = spawn_keeper(parent, argv, input_fd, output_fd, messages_fd, report[1], all);
-    } else {
+    pid_t keeper = run_keeper.fresh_impossible ? -1 : spawn_fresh_keeper(parent, ends[1], all);
+    bool fresh = keeper > 0;
+    if (!fresh) {
         keeper = fork();
-        if (keeper == 0)
-            keep(parent, argv, input_fd, output_fd, messages_fd, report[1]);
+        if (keeper == 0) {
+            close(ends[0]);
+            keep_preprocessors(parent, ends[1]);
+        }
     }
     const int error = errno;
     if (keeper > 0) {
@@ -233,26 +129,78 @@ pid_t launch_keeper(bool fresh, char* const* argv, int input_fd, int output_fd, 
         remember_process_group(keeper);
     }
     sigprocmask(SIG_SETMASK, &previous, nullptr);
-    close(report[1]);
+    close(ends[1]);
     if (keeper < 0) {
-        close(report[0]);
+        close(ends[0]);
         errno = error;
-        return -1;
+        return false;
     }
-    report_fd = report[0];
-    return keeper;
+    run_keeper = keeper_link{parent, keeper, ends[0], run_keeper.fresh_impossible, run_keeper.last_job, run_keeper.last_job + 1, {}};
+    if (keeper_answers(ends[0]))
+        return true;
+    // Something else answered for the fresh copy (the program seen as this one is
+    // another, say): from now on keepers are forks of the run.
+    lose_keeper();
+    if (!fresh) {
+        errno = ECHILD;
+        return false;
+    }
+    run_keeper.fresh_impossible = true;
+    return start_keeper();
 }
 
-// Ends a process that was started as a keeper and turned out not to be one.
-void discard_keeper(pid_t keeper, int report_fd)
+// A keeper of this process that runs, started if need be; false with errno set when none
+// can be started.
+bool have_keeper()
 {
-    close(report_fd);
-    kill(-keeper, SIGKILL);
-    kill(keeper, SIGKILL);
-    int status = 0;
-    while (waitpid(keeper, &status, 0) < 0 && errno == EINTR) {
+    if (run_keeper.owner != getpid() && run_keeper.channel >= 0) {
+        // A copy of a run that had one: that keeper belongs to the run, not to this copy.
+        close(run_keeper.channel);
+        forget_process_group(run_keeper.keeper);
+        run_keeper.channel = -1;
+        run_keeper.keeper = -1;
+        run_keeper.unheard.clear();
     }
-    forget_process_group(keeper);
+    return run_keeper.channel >= 0 || start_keeper();
+}
+
+// Takes what the keeper has said about `job` that `wanted` accepts, waiting for it if need
+// be; false when the keeper has gone first.
+template <typename accept>
+bool hear(std::uint32_t job, accept wanted, keeper_event& event)
+{
+    for (;;) {
+        for (auto at = run_keeper.unheard.begin(); at != run_keeper.unheard.end(); ++at) {
+            if (at->job == job && wanted(at->kind)) {
+                event = *at;
+                run_keeper.unheard.erase(at);
+                return true;
+            }
+        }
+        if (job < run_keeper.first_job || run_keeper.channel < 0 || run_keeper.owner != getpid())
+            return false;
+        keeper_event heard;
+        if (!receive_on_channel(run_keeper.channel, &heard, sizeof heard)) {
+            lose_keeper();
+            return false;
+        }
+        run_keeper.unheard.push_back(heard);
+    }
+}
+
+// The request for `arguments`: its header, then every word with its NUL.
+std::vector<char> request_for(const std::vector<std::string>& arguments, std::uint32_t job)
+{
+    std::size_t size = 0;
+    for (const std::string& word : arguments)
+        size += word.size() + 1;
+    std::vector<char> bytes(sizeof(keeper_request));
+    bytes.reserve(sizeof(keeper_request) + size);
+    for (const std::string& word : arguments)
+        bytes.insert(bytes.end(), word.c_str(), word.c_str() + word.size() + 1);
+    const keeper_request header{job, static_cast<std::uint32_t>(size)};
+    std::copy_n(reinterpret_cast<const char*>(&header), sizeof header, bytes.begin());
+    return bytes;
 }
 
 } // namespace
@@ -260,79 +208,72 @@ void discard_keeper(pid_t keeper, int report_fd)
 bool start_preprocessor(const std::vector<std::string>& arguments, int input_fd, int output_fd, int messages_fd,
                         preprocessor_process& process, bool wait_for_start)
 {
-    if (arguments.empty()) {
-        errno = EINVAL;
-        return false;
-    }
-    // Made before the fork, so that the copies that start the program allocate nothing.
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 1);
+    process = preprocessor_process{};
+    std::size_t size = 0;
     for (const std::string& word : arguments)
-        argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    int report_fd = -1;
-    pid_t keeper = -1;
-    bool token_read = false;
-    // A fresh copy rather than a fork, waited for or not: a fork shares every page of the
-    // run for as long as gcc runs, and every page the run writes meanwhile is copied.
-    if (fresh_keepers >= 0) {
-        keeper = launch_keeper(true, argv.data(), input_fd, output_fd, messages_fd, report_fd);
-        if (keeper > 0 && fresh_keepers == 0) {
-            char token = 0;
-            token_read = read_fully(report_fd, &token, sizeof token) && token == KEEPER_TOKEN;
-            fresh_keepers = token_read ? 1 : -1;
-            if (!token_read) {
-                discard_keeper(keeper, report_fd);
-                keeper = -1;
-            }
-        } else if (keeper < 0) {
-            fresh_keepers = -1;
-        }
-    }
-    if (keeper < 0)
-        keeper = launch_keeper(false, argv.data(), input_fd, output_fd, messages_fd, report_fd);
-    if (keeper < 0)
+        size += word.size() + 1;
+    if (arguments.empty() || size > MAX_REQUEST_ARGUMENTS) {
+        errno = arguments.empty() ? EINVAL : E2BIG;
         return false;
-    process.keeper = keeper;
-    process.report_fd = report_fd;
-    process.token_read = token_read;
-    return wait_for_start ? confirm_start(process) : true;
+    }
+    const std::array<int, REQUEST_DESCRIPTORS> fds{input_fd, output_fd, messages_fd};
+    // A keeper that has gone since the last request is replaced once.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!have_keeper())
+            return false;
+        const std::uint32_t job = ++run_keeper.last_job;
+        const std::vector<char> request = request_for(arguments, job);
+        if (send_on_channel(run_keeper.channel, request.data(), request.size(), fds.data())) {
+            process.job = job;
+            return wait_for_start ? confirm_start(process) : true;
+        }
+        const int error = errno;
+        lose_keeper();
+        errno = error;
+    }
+    return false;
 }
 
 bool confirm_start(preprocessor_process& process)
 {
-    if (process.report_fd < 0)
-        return process.keeper > 0;
-    char token = 0;
-    int error = 0;
-    // A keeper that ended before it could say anything started nothing.
-    const bool keeper_ran = process.token_read || (read_fully(process.report_fd, &token, sizeof token) &&
-                                                   token == KEEPER_TOKEN);
-    const bool failed = !keeper_ran || read_fully(process.report_fd, &error, sizeof error);
-    close(process.report_fd);
-    process.report_fd = -1;
-    if (failed) {
-        wait_for_preprocessor(process);
-        errno = keeper_ran ? error : ECHILD;
+    if (process.start_known)
+        return process.pid > 0;
+    if (process.job == 0) {
+        errno = ECHILD;
         return false;
     }
-    return true;
+    process.start_known = true;
+    keeper_event event;
+    const bool heard = hear(
+        process.job, [](keeper_event_kind kind) {
+            return kind == keeper_event_kind::started || kind == keeper_event_kind::failed;
+        },
+        event);
+    if (heard && event.kind == keeper_event_kind::started) {
+        process.pid = event.value;
+        return true;
+    }
+    process.job = 0;
+    errno = heard ? event.value : ECHILD;
+    return false;
 }
 
 int wait_for_preprocessor(preprocessor_process& process)
 {
-    int status = 0;
-    if (process.report_fd >= 0) {
-        close(process.report_fd);
-        process.report_fd = -1;
-    }
-    if (process.keeper <= 0)
-        return status;
-    while (waitpid(process.keeper, &status, 0) < 0 && errno == EINTR) {
-    }
-    forget_process_group(process.keeper);
-    process.keeper = -1;
-    return status;
+    if (process.job == 0 || !confirm_start(process))
+        return 0;
+    keeper_event event;
+    const bool heard = hear(
+        process.job, [](keeper_event_kind kind) { return kind == keeper_event_kind::ended; }, event);
+    process.job = 0;
+    process.pid = -1;
+    return heard ? event.value : KILLED_STATUS;
+}
+
+void kill_preprocessor(preprocessor_process& process)
+{
+    if (process.job != 0 && confirm_start(process))
+        kill(process.pid, SIGKILL);
 }
 
 } // namespace kestrel
