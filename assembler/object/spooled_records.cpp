@@ -167,7 +167,8 @@ int refill(spool_reader& reader, std::size_t need)
         reader.buffer = std::make_unique_for_overwrite<char[]>(READ_BLOCK);
     char* const buffer = reader.buffer.get();
     std::size_t size = static_cast<std::size_t>(reader.end - reader.next);
-    std::memmove(buffer, reader.next, size);
+    if (size > 0) // nothing is read yet at the first refill
+        std::memmove(buffer, reader.next, size);
     reader.next = buffer;
     reader.end = buffer + size;
     const int fd = fileno(spool.file.get());
