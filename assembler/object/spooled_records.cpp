@@ -14,19 +14,23 @@ namespace kestrel {
 namespace {
 
 // A record is a tag, then what changed against the record before it, then the text:
-//   tag                 FILE_CHANGES | SEGMENT_CHANGES, and the text's leading blanks
-//                       (up to MOST_TAG_BLANKS) times BLANKS_UNIT
+//   tag                 FILE_CHANGES | SEGMENT_CHANGES | LINE_JUMPS | START_JUMPS, and the
+//                       text's leading blanks (up to MOST_TAG_BLANKS) times BLANKS_UNIT
 //   file number         (with FILE_CHANGES) unsigned varint
 //   segment             (with SEGMENT_CHANGES) one byte, the segment number
-//   line                signed varint, the line number less one more than the last
-//   start               signed varint, the start less the end of the last record's bytes
+//   line                (with LINE_JUMPS) signed varint, the line number less one more
+//                       than the last; without it the line follows the last
+//   start               (with START_JUMPS) signed varint, the start less the end of the
+//                       last record's bytes; without it the bytes follow the last bytes
 //   length, text size   unsigned varints
 //   text                without the blanks the tag counts
-// A line that follows the last one with bytes that follow its bytes takes five bytes and
+// A line that follows the last one with bytes that follow its bytes takes three bytes and
 // its text after the indentation.
 constexpr std::uint8_t FILE_CHANGES = 1;
 constexpr std::uint8_t SEGMENT_CHANGES = 2;
-constexpr std::uint8_t BLANKS_UNIT = 4;
+constexpr std::uint8_t LINE_JUMPS = 4;
+constexpr std::uint8_t START_JUMPS = 8;
+constexpr std::uint8_t BLANKS_UNIT = 16;
 constexpr std::size_t MOST_TAG_BLANKS = 0xFF / BLANKS_UNIT;
 constexpr std::size_t MOST_VARINT = 10;
 constexpr std::size_t MOST_HEADER = 1 + MOST_VARINT + 1 + MOST_VARINT + 5 + 5 + 5;
@@ -121,8 +125,14 @@ char* put_record(line_spool& spool, char* at, const line_record& record, std::st
         *tag |= SEGMENT_CHANGES;
         *at++ = static_cast<char>(record.segment);
     }
-    at = put_varint(at, zigzag(static_cast<std::int64_t>(record.place.line - (spool.last_line + 1))));
-    at = put_varint(at, zigzag(static_cast<std::int32_t>(record.start - spool.last_end)));
+    if (record.place.line != spool.last_line + 1) {
+        *tag |= LINE_JUMPS;
+        at = put_varint(at, zigzag(static_cast<std::int64_t>(record.place.line - (spool.last_line + 1))));
+    }
+    if (record.start != spool.last_end) {
+        *tag |= START_JUMPS;
+        at = put_varint(at, zigzag(static_cast<std::int32_t>(record.start - spool.last_end)));
+    }
     at = put_varint(at, record.length);
     at = put_varint(at, text.size());
     at = std::copy(text.begin(), text.end(), at);
@@ -286,8 +296,8 @@ spool_read next_spooled(spool_reader& reader, diagnostics& diag)
         ok = ok && is_segment(segment);
         line.segment = static_cast<segment_id>(segment);
     }
-    line.line += 1 + static_cast<unsigned long>(unzigzag(in.next()));
-    line.start = last_end + static_cast<std::uint32_t>(unzigzag(in.next()));
+    line.line += 1 + (tag & LINE_JUMPS ? static_cast<unsigned long>(unzigzag(in.next())) : 0);
+    line.start = last_end + (tag & START_JUMPS ? static_cast<std::uint32_t>(unzigzag(in.next())) : 0);
     line.length = static_cast<std::uint32_t>(in.next());
     const std::uint64_t text_size = in.next();
     ok = ok && in.ok && line.file != NO_FILE && text_size <= MOST_LINE_TEXT;

@@ -3,7 +3,7 @@
 ; listing is written: a new name is not created. The output itself is written.
 ;! file gcc: #!/bin/sh
 ;! file gcc: cat >/dev/null
-;! file gcc: seq 10000 | sed 's/.*/ nop/'
+;! file gcc: seq 20000 | sed 's/.*/ nop/'
 ;! executable: gcc
 ;! env: PATH={dir}:/usr/bin:/bin
 ;! env: TMPDIR={dir}/no-such-dir

@@ -3,7 +3,7 @@
 ; listing file of that name keeps its old text.
 ;! file gcc: #!/bin/sh
 ;! file gcc: cat >/dev/null
-;! file gcc: seq 10000 | sed 's/.*/ nop/'
+;! file gcc: seq 20000 | sed 's/.*/ nop/'
 ;! executable: gcc
 ;! env: PATH={dir}:/usr/bin:/bin
 ;! file old.lst: kept
