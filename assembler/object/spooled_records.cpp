@@ -115,24 +115,25 @@ char* put_record(line_spool& spool, char* at, const line_record& record, std::st
     while (blanks < MOST_TAG_BLANKS && blanks < text.size() && text[blanks] == ' ')
         ++blanks;
     text.remove_prefix(blanks);
-    char* const tag = at++;
-    *tag = static_cast<char>(blanks * BLANKS_UNIT);
+    char* const tag_at = at++;
+    auto tag = static_cast<std::uint8_t>(blanks * BLANKS_UNIT);
     if (file != spool.last_file) {
-        *tag |= FILE_CHANGES;
+        tag |= FILE_CHANGES;
         at = put_varint(at, file);
     }
     if (record.segment != spool.last_segment) {
-        *tag |= SEGMENT_CHANGES;
+        tag |= SEGMENT_CHANGES;
         *at++ = static_cast<char>(record.segment);
     }
     if (record.place.line != spool.last_line + 1) {
-        *tag |= LINE_JUMPS;
+        tag |= LINE_JUMPS;
         at = put_varint(at, zigzag(static_cast<std::int64_t>(record.place.line - (spool.last_line + 1))));
     }
     if (record.start != spool.last_end) {
-        *tag |= START_JUMPS;
+        tag |= START_JUMPS;
         at = put_varint(at, zigzag(static_cast<std::int32_t>(record.start - spool.last_end)));
     }
+    *tag_at = static_cast<char>(tag);
     at = put_varint(at, record.length);
     at = put_varint(at, text.size());
     at = std::copy(text.begin(), text.end(), at);
