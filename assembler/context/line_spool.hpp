@@ -36,7 +36,8 @@ struct file_closer {
 
 struct line_spool {
     bool wanted = false;                            // a listing was asked for
-    bool failed = false;                            // the file could not be made or written (reported)
+    bool failed = false;                            // the file could not be written (reported)
+    bool in_memory = false;                         // no file could be made: memory holds it all
     std::size_t block_limit = SPOOL_BLOCK;          // tests make it small
     std::unique_ptr<std::FILE, file_closer> file;   // made when the first block is full
     std::unique_ptr<char[]> block;                  // encoded records not yet in the file

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <unistd.h>
 
 namespace kestrel {
@@ -38,7 +40,6 @@ constexpr std::uint32_t NO_FILE = UINT32_MAX;
 // Holds a header and the longest text, with room to spare for reading ahead.
 constexpr std::size_t READ_BLOCK = 4 * MOST_LINE_TEXT;
 
-constexpr const char* CREATE_FAILED = "Error: Unable to create a temp file";
 constexpr const char* WRITE_FAILED = "Error: Unable to write a temp file";
 constexpr const char* READ_FAILED = "Error: Unable to read a temp file";
 
@@ -72,15 +73,27 @@ void fail(line_spool& spool, diagnostics& diag, const char* subject)
     spool.used = 0;
 }
 
+// Where no temporary file can be made (TMPDIR unusable, say) the records stay in memory,
+// as a listing always could: the block grows to twice its size.
+void grow_block(line_spool& spool)
+{
+    const std::size_t limit = spool.block_limit * 2;
+    auto grown = std::make_unique_for_overwrite<char[]>(limit + MOST_HEADER + MOST_LINE_TEXT);
+    std::memcpy(grown.get(), spool.block.get(), spool.used);
+    spool.block = std::move(grown);
+    spool.block_limit = limit;
+}
+
 // Moves the block to the file, making the file first.
 void write_block(line_spool& spool, diagnostics& diag)
 {
-    if (!spool.file) {
+    if (!spool.file && !spool.in_memory) {
         spool.file.reset(open_temporary_file());
-        if (!spool.file) {
-            fail(spool, diag, CREATE_FAILED);
-            return;
-        }
+        spool.in_memory = !spool.file;
+    }
+    if (spool.in_memory) {
+        grow_block(spool);
+        return;
     }
     errno = 0;
     if (std::fwrite(spool.block.get(), 1, spool.used, spool.file.get()) != spool.used) {

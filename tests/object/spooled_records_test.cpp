@@ -1,6 +1,6 @@
 // The listing's records come back from the spool exactly as they went in, whether memory
 // holds them or they went through the temporary file in many blocks; a spool whose file
-// fails says so and gives no records.
+// fails says so and gives no records, and one that can make no file keeps them in memory.
 #include "assembler/object/spooled_records.hpp"
 
 #include "object_fixture.hpp"
@@ -147,25 +147,35 @@ TEST_F(spool_fixture, FileCutShortIsAReadError)
     EXPECT_EQ(diag.error_count, 1u);
 }
 
-TEST_F(spool_fixture, FileThatCannotBeMadeIsReportedOnce)
+// Where no temporary file can be made the records stay in memory, as they always could,
+// and come back whole; a later pass is kept there too.
+TEST_F(spool_fixture, WithoutATemporaryFileMemoryHoldsThem)
 {
     const char* before = std::getenv("TMPDIR");
     const std::string saved = before ? before : "";
     setenv("TMPDIR", "/nonexistent-kestrel-dir", 1);
+    spool.block_limit = 37;
     spool_all(spool, sample_lines(), diag);
     const bool finished = finish_spool(spool, diag);
+    restart_spool(spool);
+    const std::vector<sample_line> second{{HEADER, 4, segment_id::data, 2, 1, " .byt 1"}};
+    spool_all(spool, sample_lines(), diag);
+    spool_all(spool, second, diag);
+    const bool finished_again = finish_spool(spool, diag);
     if (before)
         setenv("TMPDIR", saved.c_str(), 1);
     else
         unsetenv("TMPDIR");
-    EXPECT_FALSE(finished);
-    EXPECT_EQ(messages.take(), "Error: Unable to create a temp file: No such file or directory\n");
-    EXPECT_EQ(diag.error_count, 1u);
-    // A later pass does not try again: the listing of this run is lost.
-    restart_spool(spool);
-    spool_all(spool, sample_lines(), diag);
-    EXPECT_FALSE(finish_spool(spool, diag));
+    EXPECT_TRUE(finished);
+    ASSERT_TRUE(finished_again);
+    EXPECT_FALSE(spool.file);
+    std::vector<sample_line> expected = sample_lines();
+    expected.insert(expected.end(), second.begin(), second.end());
+    spool_read last = spool_read::line;
+    expect_same_lines(read_all(spool, diag, last), expected);
+    EXPECT_EQ(last, spool_read::end);
     EXPECT_EQ(messages.take(), "");
+    EXPECT_EQ(diag.error_count, 0u);
 }
 
 } // namespace
