@@ -10,19 +10,27 @@ bool write_whole_output(output_file& out, const void* bytes, std::size_t size, d
     return finish_output(out, diag);
 }
 
-bool write_named_output(const std::string& name, const std::function<void(std::FILE*)>& write, diagnostics& diag)
+bool write_named_output(const std::string& name, const std::function<bool(std::FILE*)>& write, diagnostics& diag)
 {
     output_file out;
     if (!open_output(out, name.c_str(), diag) || !output_usable(out, diag))
         return false;
-    write(output_stream(out));
+    if (!write(output_stream(out))) {
+        discard_output(out);
+        return false;
+    }
     return finish_output(out, diag);
 }
 
 bool write_named_output(const std::string& name, std::string_view text, diagnostics& diag)
 {
     return write_named_output(
-        name, [text](std::FILE* out) { std::fwrite(text.data(), 1, text.size(), out); }, diag);
+        name,
+        [text](std::FILE* out) {
+            std::fwrite(text.data(), 1, text.size(), out);
+            return true;
+        },
+        diag);
 }
 
 bool print_to_standard_output(output_file& chosen, void (*print)(std::FILE*, const char*), const char* program_name,

@@ -23,7 +23,9 @@ bool write_whole_output(output_file& out, const void* bytes, std::size_t size, d
 bool write_named_output(const std::string& name, std::string_view text, diagnostics& diag);
 
 // The same for an output made by `write` as it goes, so it never has to be held whole.
-bool write_named_output(const std::string& name, const std::function<void(std::FILE*)>& write, diagnostics& diag);
+// `write` returns false (having reported why) when it could not make the whole output;
+// the output is then dropped as on a failed write.
+bool write_named_output(const std::string& name, const std::function<bool(std::FILE*)>& write, diagnostics& diag);
 
 // A help or version text: it goes to standard output whatever -o chose, and a file an
 // earlier -o named is left as it was (a new name is not created). False (reported) when

@@ -4,6 +4,7 @@
 #include "assembler/driver/dependency_file.hpp"
 #include "assembler/formats/debug_symbols_writer.hpp"
 #include "assembler/formats/listing_writer.hpp"
+#include "assembler/object/spooled_records.hpp"
 #include "common/whole_output.hpp"
 
 namespace kestrel {
@@ -12,7 +13,8 @@ void start_features(assembler_context& ctx)
 {
     const feature_settings& features = ctx.settings.features;
     ctx.sources.active = features.locations || !features.listing_name.empty();
-    ctx.sources.keep_texts = !features.listing_name.empty();
+    ctx.sources.keep_places = features.locations;
+    ctx.sources.listing.wanted = !features.listing_name.empty();
 }
 
 void write_side_files(assembler_context& ctx, const std::string& output_name, const object* obj)
@@ -22,8 +24,11 @@ void write_side_files(assembler_context& ctx, const std::string& output_name, co
         write_named_output(features.make_deps_name, dependency_file_text(ctx, output_name), ctx.diag);
     if (!obj)
         return;
-    if (!features.listing_name.empty())
-        write_named_output(features.listing_name, [obj](std::FILE* out) { write_listing(*obj, out); }, ctx.diag);
+    // A listing whose records were lost is not written at all, so no file of its name is
+    // touched.
+    if (!features.listing_name.empty() && finish_spool(ctx.sources.listing, ctx.diag))
+        write_named_output(features.listing_name, [obj](std::FILE* out) { return write_listing(*obj, out); },
+                           ctx.diag);
     if (!features.debug_symbols_name.empty())
         write_named_output(features.debug_symbols_name, debug_symbols_text(*obj), ctx.diag);
 }

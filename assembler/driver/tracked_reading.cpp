@@ -22,8 +22,9 @@ void assemble_line(std::string_view line, object& obj)
         statement_cursor cursor = make_cursor(text);
         cursor.colon_after = separator_after(line, text) == ':';
         assemble_statement(cursor, obj);
-        record_statement(obj, before, line_first, line);
+        record_statement(obj, before, line_first);
     });
+    finish_line(obj, line);
 }
 
 } // namespace

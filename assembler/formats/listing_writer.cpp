@@ -2,7 +2,7 @@
 
 #include "assembler/context/assembler_context.hpp"
 #include "assembler/object/object.hpp"
-#include "assembler/object/source_location.hpp"
+#include "assembler/object/spooled_records.hpp"
 
 #include <algorithm>
 #include <array>
@@ -20,7 +20,12 @@ constexpr std::size_t BLOCK_SIZE = 1 << 16;
 // A row beside its place and text: " TEXT 00008000 " and the byte column, the blanks
 // before the text, and the line feed.
 constexpr std::size_t ROW_FRAME = 16 + BYTE_COLUMN_WIDTH + 2 + 1;
+// Columns of blanks and places are copied in pieces of this size, which may run past the
+// end of what they fill: a row asks for this much room beyond its own size.
+constexpr std::size_t COPY_PIECE = 32;
 constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
+constexpr char BLANKS[COPY_PIECE + 1] = "                                ";
+static_assert(BYTE_COLUMN_WIDTH + 2 <= COPY_PIECE);
 
 // Rows are made straight into a block, which goes out whenever the next row might not
 // fit in what is left of it.
@@ -51,41 +56,26 @@ std::size_t decimal_digits(unsigned long value)
     return digits;
 }
 
-std::size_t place_width(const source_place& place)
-{
-    return place.file.size() + 1 + decimal_digits(place.line) + 1;
-}
-
-// The widest place of all records. The records of one file come in runs, and within a
-// run only the largest line number can be the widest.
-std::size_t widest_place(const std::deque<line_record>& records)
+// The widest place of all records: the longest line number of each file's name.
+std::size_t widest_place(const line_spool& spool)
 {
     std::size_t width = 0;
-    source_place widest;
-    for (const line_record& record : records) {
-        if (record.place.file.data() == widest.file.data() && record.place.file.size() == widest.file.size()) {
-            widest.line = std::max(widest.line, record.place.line);
-            continue;
-        }
-        if (widest.file.data())
-            width = std::max(width, place_width(widest));
-        widest = record.place;
-    }
-    return widest.file.data() ? std::max(width, place_width(widest)) : width;
+    for (std::size_t file = 0; file < spool.files.size(); ++file)
+        width = std::max(width, spool.files[file].size() + 1 + decimal_digits(spool.highest_lines[file]) + 1);
+    return width;
 }
 
 // "file:line:" padded with blanks to `width`.
-char* put_place(char* at, const source_place& place, std::size_t width)
+char* put_place(char* at, std::string_view file, unsigned long line, std::size_t width)
 {
-    at = std::copy(place.file.begin(), place.file.end(), at);
+    at = std::copy(file.begin(), file.end(), at);
     *at++ = ':';
-    const std::size_t digits = decimal_digits(place.line);
-    unsigned long line = place.line;
+    const std::size_t digits = decimal_digits(line);
     for (std::size_t i = digits; i > 0; --i, line /= 10)
         at[i - 1] = static_cast<char>('0' + line % 10);
     at += digits;
     *at++ = ':';
-    const std::size_t used = place.file.size() + digits + 2;
+    const std::size_t used = file.size() + digits + 2;
     return std::fill_n(at, width - used, ' ');
 }
 
@@ -93,41 +83,59 @@ char* put_place(char* at, const source_place& place, std::size_t width)
 // line in one file, so the column is kept and its line number counted up in place.
 struct place_column {
     std::vector<char> text; // "file:line:" padded to the width
-    source_place place;
+    std::uint32_t file = 0; // the file's number in the spool
+    std::size_t name_size = 0;
+    unsigned long line = 0;
     std::size_t digits_end = 0; // one past the line number's last digit
     bool valid = false;
 };
 
-// Adds one to the decimal line number ending at `column.digits_end`; false when it grows
-// by a digit, which moves the rest of the column.
-bool count_up(place_column& column)
+// Adds one to the decimal line number ending at `column.digits_end`, in the column and in
+// `copy`, a copy of the column made before; false when the number grows by a digit,
+// which moves the rest of the column. (The copy is made first and mended after: reading
+// the column back right after changing a digit of it would wait for that store.)
+bool count_up(place_column& column, char* copy)
 {
-    for (std::size_t at = column.digits_end; at > column.place.file.size() + 1; --at) {
+    for (std::size_t at = column.digits_end; at > column.name_size + 1; --at) {
         char& digit = column.text[at - 1];
-        if (digit != '9') {
-            ++digit;
+        digit = digit == '9' ? '0' : static_cast<char>(digit + 1);
+        copy[at - 1] = digit;
+        if (digit != '0')
             return true;
-        }
-        digit = '0';
     }
     return false;
 }
 
-char* put_place_column(char* at, place_column& column, const source_place& place, std::size_t width)
+char* copy_column(char* at, const place_column& column, std::size_t width)
 {
-    const bool same_file = column.valid && place.file.data() == column.place.file.data() &&
-                           place.file.size() == column.place.file.size();
-    if (!(same_file && place.line == column.place.line)) {
-        const bool counted = same_file && place.line == column.place.line + 1 && count_up(column);
-        column.place = place;
-        if (!counted) {
-            column.text.resize(width);
-            put_place(column.text.data(), place, width);
-            column.digits_end = place.file.size() + 1 + decimal_digits(place.line);
-            column.valid = true;
-        }
+    if (width <= COPY_PIECE)
+        std::memcpy(at, column.text.data(), COPY_PIECE);
+    else
+        std::memcpy(at, column.text.data(), width);
+    return at;
+}
+
+char* put_place_column(char* at, place_column& column, const line_spool& spool, const spooled_line& row,
+                       std::size_t width)
+{
+    const bool same_file = column.valid && row.file == column.file;
+    if (same_file && row.line == column.line)
+        return copy_column(at, column, width) + width;
+    if (same_file && row.line == column.line + 1) {
+        copy_column(at, column, width);
+        column.line = row.line;
+        if (count_up(column, at))
+            return at + width;
     }
-    return std::copy(column.text.begin(), column.text.end(), at);
+    const std::string_view file = spool.files[row.file];
+    column.text.resize(std::max(width, COPY_PIECE));
+    put_place(column.text.data(), file, row.line, width);
+    column.file = row.file;
+    column.name_size = file.size();
+    column.line = row.line;
+    column.digits_end = file.size() + 1 + decimal_digits(row.line);
+    column.valid = true;
+    return copy_column(at, column, width) + width;
 }
 
 // " XX" of every byte value, and a spare character so that each is copied as four.
@@ -163,11 +171,24 @@ char* put_segment_and_address(char* at, const segment_columns& columns, segment_
     const std::array<char, 6>& column = columns[segment_slot(id)];
     at = std::copy(column.begin(), column.end(), at);
     const unsigned digits = address < 0x1000000 ? 6 : address < 0x10000000 ? 7 : 8;
-    for (unsigned i = digits; i > 0; --i, address >>= 4)
-        at[i - 1] = HEX_DIGITS[address & 0xF];
+    // Two digits at a time from the byte texts, from the last pair back.
+    for (unsigned i = digits; i >= 2; i -= 2, address >>= 8)
+        std::memcpy(at + i - 2, BYTE_TEXTS[address & 0xFF].data() + 1, 2);
+    if (digits & 1)
+        at[0] = HEX_DIGITS[address & 0xF];
     at += digits;
     *at++ = ' ';
     return at;
+}
+
+// `blanks` blanks, then the text (the blanks are copied in pieces that may run past them).
+char* put_text(char* at, std::size_t blanks, std::string_view text)
+{
+    for (std::size_t done = 0; done < blanks; done += COPY_PIECE)
+        std::memcpy(at + done, BLANKS, COPY_PIECE);
+    at += blanks;
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
 }
 
 // Reads a segment's final bytes row by row, keeping the run the last row came from,
@@ -202,10 +223,12 @@ void read_row(byte_cursor& cursor, const byte_store& store, std::uint32_t start,
 
 } // namespace
 
-void write_listing(const object& obj, std::FILE* out)
+bool write_listing(const object& obj, std::FILE* out)
 {
-    const source_tracking& sources = obj.ctx.sources;
-    const std::size_t width = widest_place(sources.records);
+    line_spool& spool = obj.ctx.sources.listing;
+    if (!finish_spool(spool, obj.ctx.diag))
+        return false;
+    const std::size_t width = widest_place(spool);
 
     row_block block;
     block.out = out;
@@ -214,24 +237,30 @@ void write_listing(const object& obj, std::FILE* out)
     place_column place;
     const segment_columns columns = make_segment_columns();
     std::uint8_t bytes[BYTES_PER_ROW];
-    for (const line_record& record : sources.records) {
-        const std::string_view text = stored_line_text(sources.texts, record.text_begin, record.text_length);
-        const byte_store& content = segment_of(obj, record.segment).content;
+    spool_reader reader = read_spool(spool);
+    const spooled_line& record = reader.line;
+    spool_read got;
+    segment_id segment = segment_id::text;
+    const byte_store* content = &segment_of(obj, segment).content;
+    while ((got = next_spooled(reader, obj.ctx.diag)) == spool_read::line) {
+        const std::string_view text = record.text;
+        if (record.segment != segment) {
+            segment = record.segment;
+            content = &segment_of(obj, segment).content;
+        }
         std::uint32_t done = 0;
         do {
             const std::uint32_t count = std::min(BYTES_PER_ROW, record.length - done);
-            read_row(cursor, content, record.start + done, count, bytes);
-            char* const start = room(block, width + ROW_FRAME + text.size());
-            char* at = done == 0 ? put_place_column(start, place, record.place, width) : std::fill_n(start, width, ' ');
+            read_row(cursor, *content, record.start + done, count, bytes);
+            char* const start = room(block, width + ROW_FRAME + record.blanks + text.size() + COPY_PIECE);
+            char* at = done == 0 ? put_place_column(start, place, spool, record, width) : std::fill_n(start, width, ' ');
             at = put_segment_and_address(at, columns, record.segment, record.start + done);
             // The fourth character of each copy lands where the next byte or the frame after
             // the byte column goes, always inside the room asked for.
             for (std::uint32_t i = 0; i < count; ++i, at += 3)
                 std::memcpy(at, BYTE_TEXTS[bytes[i]].data(), 4);
-            if (done == 0 && !text.empty()) {
-                at = std::fill_n(at, BYTE_COLUMN_WIDTH - 3 * count + 2, ' ');
-                at = std::copy(text.begin(), text.end(), at);
-            }
+            if (done == 0 && record.blanks + text.size() > 0)
+                at = put_text(at, BYTE_COLUMN_WIDTH - 3 * count + 2 + record.blanks, text);
             *at++ = '\n';
             block.used += static_cast<std::size_t>(at - start);
             done += count;
@@ -239,6 +268,7 @@ void write_listing(const object& obj, std::FILE* out)
     }
     if (block.used > 0)
         std::fwrite(block.bytes.data(), 1, block.used, out);
+    return got == spool_read::end;
 }
 
 } // namespace kestrel

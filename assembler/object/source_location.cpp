@@ -1,6 +1,7 @@
 #include "assembler/object/source_location.hpp"
 
 #include "assembler/context/assembler_context.hpp"
+#include "assembler/object/spooled_records.hpp"
 
 #include <algorithm>
 
@@ -33,6 +34,21 @@ void build_index(source_tracking& sources)
     sources.indexed_records = sources.records.size();
 }
 
+// Adds a statement's record to its line's records, which run from `line_first`: to the
+// line's last record when its bytes continue that one's (`start` is where they begin).
+template <typename Records>
+void add_to_line(Records& records, std::size_t line_first, const line_record& record, std::uint32_t start)
+{
+    if (records.size() > line_first) {
+        line_record& last = records.back();
+        if (last.segment == record.segment && end_of(last) == start) {
+            last.length += record.length;
+            return;
+        }
+    }
+    records.push_back(record);
+}
+
 } // namespace
 
 statement_start note_statement_start(const object& obj)
@@ -40,7 +56,7 @@ statement_start note_statement_start(const object& obj)
     return {obj.current_segment, current_position(obj), obj.symbols.defined_count, obj.position_moves};
 }
 
-void record_statement(object& obj, const statement_start& before, std::size_t line_first, std::string_view line)
+void record_statement(object& obj, const statement_start& before, std::size_t line_first)
 {
     source_tracking& sources = obj.ctx.sources;
     // A statement that changed the segment was a segment directive: it emitted nothing.
@@ -49,57 +65,24 @@ void record_statement(object& obj, const statement_start& before, std::size_t li
     const std::uint32_t start = moved ? obj.moved_to : before.position;
     const std::uint32_t end = current_position(obj);
     const std::uint32_t length = obj.current_segment == before.segment ? end - start : 0;
-    const bool label = obj.symbols.defined_count > before.labels;
-    if (length == 0 && !(label && sources.keep_texts))
+    const bool listed = length > 0 || (sources.listing.wanted && obj.symbols.defined_count > before.labels);
+    if (!listed)
         return;
-    std::deque<line_record>& records = sources.records;
-    if (records.size() > line_first) {
-        line_record& last = records.back();
-        if (last.segment == obj.current_segment && end_of(last) == start) {
-            last.length += length;
-            last.defines_label = last.defines_label || label;
-            return;
-        }
-    }
-    line_record record;
-    record.place = sources.current;
-    record.segment = obj.current_segment;
-    record.start = length > 0 ? start : before.position;
-    record.length = length;
-    record.defines_label = label;
-    if (sources.keep_texts) {
-        if (records.size() > line_first) {
-            record.text_begin = records.back().text_begin;
-            record.text_length = records.back().text_length;
-        } else {
-            while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-                line.remove_suffix(1);
-            line = line.substr(0, LINE_TEXT_BLOCK);
-            record.text_begin = store_line_text(sources.texts, line);
-            record.text_length = static_cast<std::uint32_t>(line.size());
-        }
-    }
-    records.push_back(record);
+    const line_record record{sources.current, obj.current_segment, length > 0 ? start : before.position, length};
+    if (sources.keep_places && length > 0)
+        add_to_line(sources.records, line_first, record, start);
+    if (sources.listing.wanted)
+        add_to_line(sources.listing.line, 0, record, start);
 }
 
-std::uint32_t store_line_text(line_texts& texts, std::string_view text)
+void finish_line(object& obj, std::string_view line)
 {
-    text = text.substr(0, LINE_TEXT_BLOCK);
-    if (LINE_TEXT_BLOCK - texts.used < text.size()) {
-        texts.blocks.push_back(std::make_unique_for_overwrite<char[]>(LINE_TEXT_BLOCK));
-        texts.used = 0;
-    }
-    std::copy(text.begin(), text.end(), texts.blocks.back().get() + texts.used);
-    const std::size_t place = (texts.blocks.size() - 1) * LINE_TEXT_BLOCK + texts.used;
-    texts.used += text.size();
-    return static_cast<std::uint32_t>(place);
-}
-
-std::string_view stored_line_text(const line_texts& texts, std::uint32_t place, std::uint32_t length)
-{
-    if (length == 0)
-        return {};
-    return {texts.blocks[place / LINE_TEXT_BLOCK].get() + place % LINE_TEXT_BLOCK, length};
+    line_spool& listing = obj.ctx.sources.listing;
+    if (listing.line.empty())
+        return;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.remove_suffix(1);
+    spool_line(listing, line, obj.ctx.diag);
 }
 
 void start_recording(source_tracking& sources, bool second_pass)
@@ -108,7 +91,7 @@ void start_recording(source_tracking& sources, bool second_pass)
         return;
     sources.records_of_second_pass = second_pass;
     sources.records.clear();
-    sources.texts = line_texts{};
+    restart_spool(sources.listing);
     sources.by_address.clear();
     sources.indexed_records = 0;
 }

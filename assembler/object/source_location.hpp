@@ -20,12 +20,12 @@ struct statement_start {
 statement_start note_statement_start(const object& obj);
 
 // Records what the statement that began at `before` did, as part of the current line
-// (records from `line_first` on belong to it; `line` is its text, kept for a listing).
-void record_statement(object& obj, const statement_start& before, std::size_t line_first, std::string_view line);
+// (with --locations, the line's records in memory run from `line_first` on).
+void record_statement(object& obj, const statement_start& before, std::size_t line_first);
 
-// Keeps `text` (at most LINE_TEXT_BLOCK bytes; the rest is cut off) and returns its place.
-std::uint32_t store_line_text(line_texts& texts, std::string_view text);
-std::string_view stored_line_text(const line_texts& texts, std::uint32_t place, std::uint32_t length);
+// After the line's last statement: its records go to the listing's spool with `line`,
+// the line's text.
+void finish_line(object& obj, std::string_view line);
 
 // Forgets the records of an earlier pass when a new pass has begun.
 void start_recording(source_tracking& sources, bool second_pass);

@@ -1,6 +1,7 @@
 // The output file: nothing reaches its path before it is complete, a failure removes only
 // what the run created, and every failed write is reported.
 #include "common/output_file.hpp"
+#include "common/whole_output.hpp"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +223,23 @@ TEST_F(output_file_test, FailedWritesAndOpensAreReported)
     const std::string missing = path("no/such/dir/out");
     EXPECT_FALSE(open_output(out, missing.c_str(), diag));
     EXPECT_NE(messages().find(missing + ": No such file or directory\n"), std::string::npos);
+}
+
+// A side file whose writer finds it cannot finish (records it was made from are lost)
+// is dropped like one whose write failed: an old file keeps its text, a new name is not
+// made, and no temporary file is left behind.
+TEST_F(output_file_test, NamedOutputWhoseWriterGivesUpIsDropped)
+{
+    write_all(dir / "old", "old");
+    const auto gives_up = [](std::FILE* out) {
+        std::fputs("part of it", out);
+        return false;
+    };
+    EXPECT_FALSE(write_named_output(path("old"), gives_up, diag));
+    EXPECT_FALSE(write_named_output(path("new"), gives_up, diag));
+    EXPECT_EQ(read_all(dir / "old"), "old");
+    EXPECT_EQ(entries(dir), std::vector<std::string>{"old"});
+    EXPECT_EQ(messages(), "");
 }
 
 } // namespace

@@ -1,0 +1,62 @@
+// The listing's line records as a pass makes them, kept in a compact form: in memory up to
+// one block, and beyond that in an anonymous temporary file, so that the memory a run
+// takes does not grow with the size of its listing. Read back once, when the final bytes
+// are known and the listing is written.
+#pragma once
+
+#include "common/diagnostics.hpp"
+#include "common/o65_format.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace kestrel {
+
+// One source line's contribution: `length` bytes from `start` in `segment` (none for a
+// line that only defined a label). A line whose statements left their bytes in several
+// places has one record per place.
+struct line_record {
+    source_place place;
+    segment_id segment = segment_id::text;
+    std::uint32_t start = 0;
+    std::uint32_t length = 0;
+};
+
+// How much of the spool memory holds before it goes to the file, in one write.
+inline constexpr std::size_t SPOOL_BLOCK = 1 << 16;
+
+struct file_closer {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+struct line_spool {
+    bool wanted = false;                            // a listing was asked for
+    bool failed = false;                            // the file could not be written (reported)
+    bool in_memory = false;                         // no file could be made: memory holds it all
+    std::size_t block_limit = SPOOL_BLOCK;          // tests make it small
+    std::unique_ptr<std::FILE, file_closer> file;   // made when the first block is full
+    std::unique_ptr<char[]> block;                  // encoded records not yet in the file
+    std::size_t used = 0;                           // bytes of the block that hold them
+    std::uint64_t count = 0;                        // records spooled in this pass
+
+    // The files the records name, numbered in the order they first appear, with the
+    // largest line number of each (the listing pads its place column to the widest).
+    std::vector<std::string_view> files;
+    std::vector<unsigned long> highest_lines;
+    std::unordered_map<const char*, std::uint32_t> file_numbers;
+
+    // Each record is written against the one before it.
+    std::uint32_t last_file = UINT32_MAX; // none yet
+    unsigned long last_line = 0;
+    segment_id last_segment = segment_id::text;
+    std::uint32_t last_end = 0;
+
+    std::vector<line_record> line; // the records of the line being assembled
+};
+
+} // namespace kestrel

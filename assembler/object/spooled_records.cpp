@@ -1,0 +1,335 @@
+#include "assembler/object/spooled_records.hpp"
+
+#include "assembler/object/object.hpp"
+#include "common/temporary_file.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <utility>
+#include <unistd.h>
+
+namespace kestrel {
+
+namespace {
+
+// A record is a tag, then what changed against the record before it, then the text:
+//   tag                 FILE_CHANGES | SEGMENT_CHANGES | LINE_JUMPS | START_JUMPS, and the
+//                       text's leading blanks (up to MOST_TAG_BLANKS) times BLANKS_UNIT
+//   file number         (with FILE_CHANGES) unsigned varint
+//   segment             (with SEGMENT_CHANGES) one byte, the segment number
+//   line                (with LINE_JUMPS) signed varint, the line number less one more
+//                       than the last; without it the line follows the last
+//   start               (with START_JUMPS) signed varint, the start less the end of the
+//                       last record's bytes; without it the bytes follow the last bytes
+//   length, text size   unsigned varints
+//   text                without the blanks the tag counts
+// A line that follows the last one with bytes that follow its bytes takes three bytes and
+// its text after the indentation.
+constexpr std::uint8_t FILE_CHANGES = 1;
+constexpr std::uint8_t SEGMENT_CHANGES = 2;
+constexpr std::uint8_t LINE_JUMPS = 4;
+constexpr std::uint8_t START_JUMPS = 8;
+constexpr std::uint8_t BLANKS_UNIT = 16;
+constexpr std::size_t MOST_TAG_BLANKS = 0xFF / BLANKS_UNIT;
+constexpr std::size_t MOST_VARINT = 10;
+constexpr std::size_t MOST_HEADER = 1 + MOST_VARINT + 1 + MOST_VARINT + 5 + 5 + 5;
+constexpr std::uint32_t NO_FILE = UINT32_MAX;
+// Holds a header and the longest text, with room to spare for reading ahead.
+constexpr std::size_t READ_BLOCK = 4 * MOST_LINE_TEXT;
+
+constexpr const char* WRITE_FAILED = "Error: Unable to write a temp file";
+constexpr const char* READ_FAILED = "Error: Unable to read a temp file";
+
+char* put_varint(char* at, std::uint64_t value)
+{
+    while (value >= 0x80) {
+        *at++ = static_cast<char>(value | 0x80);
+        value >>= 7;
+    }
+    *at++ = static_cast<char>(value);
+    return at;
+}
+
+// Small differences either way take one byte.
+std::uint64_t zigzag(std::int64_t value)
+{
+    return (static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63);
+}
+
+std::int64_t unzigzag(std::uint64_t value)
+{
+    return static_cast<std::int64_t>(value >> 1) ^ -static_cast<std::int64_t>(value & 1);
+}
+
+void fail(line_spool& spool, diagnostics& diag, const char* subject)
+{
+    report_system_error(diag, severity::error, subject);
+    spool.failed = true;
+    spool.file.reset();
+    spool.block.reset();
+    spool.used = 0;
+}
+
+// Where no temporary file can be made (TMPDIR unusable, say) the records stay in memory,
+// as a listing always could: the block grows to twice its size.
+void grow_block(line_spool& spool)
+{
+    const std::size_t limit = spool.block_limit * 2;
+    auto grown = std::make_unique_for_overwrite<char[]>(limit + MOST_HEADER + MOST_LINE_TEXT);
+    std::memcpy(grown.get(), spool.block.get(), spool.used);
+    spool.block = std::move(grown);
+    spool.block_limit = limit;
+}
+
+// Moves the block to the file, making the file first.
+void write_block(line_spool& spool, diagnostics& diag)
+{
+    if (!spool.file && !spool.in_memory) {
+        spool.file.reset(open_temporary_file());
+        spool.in_memory = !spool.file;
+    }
+    if (spool.in_memory) {
+        grow_block(spool);
+        return;
+    }
+    errno = 0;
+    if (std::fwrite(spool.block.get(), 1, spool.used, spool.file.get()) != spool.used) {
+        if (errno == 0)
+            errno = EIO;
+        fail(spool, diag, WRITE_FAILED);
+        return;
+    }
+    spool.used = 0;
+}
+
+std::uint32_t file_number(line_spool& spool, std::string_view file)
+{
+    if (spool.last_file != NO_FILE && file.data() == spool.files[spool.last_file].data())
+        return spool.last_file;
+    const auto [found, added] =
+        spool.file_numbers.try_emplace(file.data(), static_cast<std::uint32_t>(spool.files.size()));
+    if (added) {
+        spool.files.push_back(file);
+        spool.highest_lines.push_back(0);
+    }
+    return found->second;
+}
+
+char* put_record(line_spool& spool, char* at, const line_record& record, std::string_view text)
+{
+    const std::uint32_t file = file_number(spool, record.place.file);
+    unsigned long& highest = spool.highest_lines[file];
+    highest = std::max(highest, record.place.line);
+
+    std::size_t blanks = 0;
+    while (blanks < MOST_TAG_BLANKS && blanks < text.size() && text[blanks] == ' ')
+        ++blanks;
+    text.remove_prefix(blanks);
+    char* const tag_at = at++;
+    auto tag = static_cast<std::uint8_t>(blanks * BLANKS_UNIT);
+    if (file != spool.last_file) {
+        tag |= FILE_CHANGES;
+        at = put_varint(at, file);
+    }
+    if (record.segment != spool.last_segment) {
+        tag |= SEGMENT_CHANGES;
+        *at++ = static_cast<char>(record.segment);
+    }
+    if (record.place.line != spool.last_line + 1) {
+        tag |= LINE_JUMPS;
+        at = put_varint(at, zigzag(static_cast<std::int64_t>(record.place.line - (spool.last_line + 1))));
+    }
+    if (record.start != spool.last_end) {
+        tag |= START_JUMPS;
+        at = put_varint(at, zigzag(static_cast<std::int32_t>(record.start - spool.last_end)));
+    }
+    *tag_at = static_cast<char>(tag);
+    at = put_varint(at, record.length);
+    at = put_varint(at, text.size());
+    at = std::copy(text.begin(), text.end(), at);
+
+    spool.last_file = file;
+    spool.last_line = record.place.line;
+    spool.last_segment = record.segment;
+    spool.last_end = record.start + record.length;
+    return at;
+}
+
+// Reads unsigned varints from [at, end); `ok` turns false when one runs past the end.
+struct varint_reader {
+    const char* at;
+    const char* end;
+    bool ok = true;
+
+    std::uint64_t next()
+    {
+        if (at != end && static_cast<std::uint8_t>(*at) < 0x80)
+            return static_cast<std::uint8_t>(*at++);
+        std::uint64_t value = 0;
+        for (unsigned shift = 0; shift < 64 && at != end; shift += 7) {
+            const auto byte = static_cast<std::uint8_t>(*at++);
+            value |= std::uint64_t{byte & 0x7Fu} << shift;
+            if (byte < 0x80)
+                return value;
+        }
+        ok = false;
+        return 0;
+    }
+};
+
+// Reads more of the file until at least `need` bytes are not decoded yet. 0 when they
+// are there; else the reason: the system's, or EIO when the file has no more.
+int refill(spool_reader& reader, std::size_t need)
+{
+    const line_spool& spool = *reader.spool;
+    if (!spool.file)
+        return EIO;
+    if (!reader.buffer)
+        reader.buffer = std::make_unique_for_overwrite<char[]>(READ_BLOCK);
+    char* const buffer = reader.buffer.get();
+    std::size_t size = static_cast<std::size_t>(reader.end - reader.next);
+    if (size > 0) // nothing is read yet at the first refill
+        std::memmove(buffer, reader.next, size);
+    reader.next = buffer;
+    reader.end = buffer + size;
+    const int fd = fileno(spool.file.get());
+    while (size < need) {
+        const ssize_t got = pread(fd, buffer + size, READ_BLOCK - size, static_cast<off_t>(reader.file_offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return EIO;
+        size += static_cast<std::size_t>(got);
+        reader.end = buffer + size;
+        reader.file_offset += static_cast<std::uint64_t>(got);
+    }
+    return 0;
+}
+
+bool is_segment(std::uint8_t value)
+{
+    return std::any_of(member_order.begin(), member_order.end(),
+                       [value](segment_id id) { return static_cast<std::uint8_t>(id) == value; });
+}
+
+} // namespace
+
+void restart_spool(line_spool& spool)
+{
+    spool.file.reset();
+    spool.used = 0;
+    spool.count = 0;
+    spool.files.clear();
+    spool.highest_lines.clear();
+    spool.file_numbers.clear();
+    spool.last_file = NO_FILE;
+    spool.last_line = 0;
+    spool.last_segment = segment_id::text;
+    spool.last_end = 0;
+    spool.line.clear();
+}
+
+void spool_line(line_spool& spool, std::string_view text, diagnostics& diag)
+{
+    if (spool.failed) {
+        spool.line.clear();
+        return;
+    }
+    text = text.substr(0, MOST_LINE_TEXT);
+    if (!spool.block)
+        spool.block = std::make_unique_for_overwrite<char[]>(spool.block_limit + MOST_HEADER + MOST_LINE_TEXT);
+    for (const line_record& record : spool.line) {
+        spool.used = static_cast<std::size_t>(put_record(spool, spool.block.get() + spool.used, record, text) -
+                                              spool.block.get());
+        ++spool.count;
+        if (spool.used >= spool.block_limit) {
+            write_block(spool, diag);
+            if (spool.failed)
+                break;
+        }
+    }
+    spool.line.clear();
+}
+
+bool finish_spool(line_spool& spool, diagnostics& diag)
+{
+    if (spool.failed)
+        return false;
+    if (!spool.file)
+        return true; // memory holds it all
+    if (spool.used > 0)
+        write_block(spool, diag);
+    if (spool.failed)
+        return false;
+    errno = 0;
+    if (std::fflush(spool.file.get()) != 0) {
+        if (errno == 0)
+            errno = EIO;
+        fail(spool, diag, WRITE_FAILED);
+        return false;
+    }
+    return true;
+}
+
+spool_reader read_spool(const line_spool& spool)
+{
+    spool_reader reader;
+    reader.spool = &spool;
+    reader.left = spool.count;
+    if (!spool.file && spool.block) {
+        reader.next = spool.block.get();
+        reader.end = reader.next + spool.used;
+    }
+    return reader;
+}
+
+spool_read next_spooled(spool_reader& reader, diagnostics& diag)
+{
+    if (reader.left == 0)
+        return spool_read::end;
+    if (static_cast<std::size_t>(reader.end - reader.next) < MOST_HEADER)
+        refill(reader, MOST_HEADER); // near the end fewer bytes are left, which is no error yet
+    spooled_line& line = reader.line;
+    const std::uint32_t last_end = line.start + line.length;
+    varint_reader in{reader.next, reader.end};
+    bool ok = in.at != in.end;
+    const std::uint8_t tag = ok ? static_cast<std::uint8_t>(*in.at++) : 0;
+    line.blanks = tag / BLANKS_UNIT;
+    if (tag & FILE_CHANGES) {
+        const std::uint64_t file = in.next();
+        ok = ok && file < reader.spool->files.size();
+        line.file = static_cast<std::uint32_t>(file);
+    }
+    if (tag & SEGMENT_CHANGES) {
+        const std::uint8_t segment = in.at != in.end ? static_cast<std::uint8_t>(*in.at++) : 0;
+        ok = ok && is_segment(segment);
+        line.segment = static_cast<segment_id>(segment);
+    }
+    line.line += 1 + (tag & LINE_JUMPS ? static_cast<unsigned long>(unzigzag(in.next())) : 0);
+    line.start = last_end + (tag & START_JUMPS ? static_cast<std::uint32_t>(unzigzag(in.next())) : 0);
+    line.length = static_cast<std::uint32_t>(in.next());
+    const std::uint64_t text_size = in.next();
+    ok = ok && in.ok && line.file != NO_FILE && text_size <= MOST_LINE_TEXT;
+    const auto header = static_cast<std::size_t>(in.at - reader.next);
+    // The file ends early or holds what was never written to it.
+    int error = ok ? 0 : EIO;
+    if (ok && static_cast<std::size_t>(reader.end - reader.next) < header + text_size)
+        error = refill(reader, header + text_size);
+    if (error != 0) {
+        errno = error;
+        report_system_error(diag, severity::error, READ_FAILED);
+        reader.left = 0;
+        return spool_read::failed;
+    }
+    line.text = std::string_view(reader.next + header, text_size);
+    reader.next += header + text_size;
+    --reader.left;
+    return spool_read::line;
+}
+
+} // namespace kestrel

@@ -1,0 +1,59 @@
+// Writing the listing's line records to the spool as a pass makes them, and reading them
+// back in the same order when the listing is written.
+#pragma once
+
+#include "assembler/context/line_spool.hpp"
+#include "common/diagnostics.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace kestrel {
+
+// The longest line text a record keeps; the rest is cut off.
+inline constexpr std::size_t MOST_LINE_TEXT = 1 << 16;
+
+// Drops what an earlier pass spooled. A spool that has failed stays failed.
+void restart_spool(line_spool& spool);
+
+// Moves the records of the line just assembled (spool.line) to the spool, each with the
+// line's text. The first failure to make or write the temporary file is reported; the
+// spool then takes nothing more, and no listing is written.
+void spool_line(line_spool& spool, std::string_view text, diagnostics& diag);
+
+// Everything spooled is ready to be read; false when the spool has failed (reported
+// when it failed, or now if the last write fails).
+bool finish_spool(line_spool& spool, diagnostics& diag);
+
+// One record as read back; `text` stays valid until the next read.
+struct spooled_line {
+    std::uint32_t file = UINT32_MAX; // its number in line_spool::files
+    unsigned long line = 0;
+    segment_id segment = segment_id::text;
+    std::uint32_t start = 0;
+    std::uint32_t length = 0;
+    std::size_t blanks = 0; // the text's leading blanks, which `text` leaves out
+    std::string_view text;
+};
+
+enum class spool_read { line, end, failed };
+
+struct spool_reader {
+    const line_spool* spool = nullptr;
+    std::unique_ptr<char[]> buffer; // what was read of the file; unused when memory holds it all
+    const char* next = nullptr;     // the bytes not decoded yet
+    const char* end = nullptr;
+    std::uint64_t file_offset = 0; // where the next read of the file starts
+    std::uint64_t left = 0;        // records still to come
+    spooled_line line;             // the record read last, which the next is decoded against
+};
+
+// Reads from the first record on; the spool must have been finished.
+spool_reader read_spool(const line_spool& spool);
+
+// The next record into reader.line: `end` after the last one; `failed` (reported) when
+// the file cannot be read or does not hold what was written to it.
+spool_read next_spooled(spool_reader& reader, diagnostics& diag);
+
+} // namespace kestrel
