@@ -6,8 +6,9 @@
 // temporary files, and whatever its preparation reports (a missing input, an unreadable
 // one, a failed start) is held; when its input's turn comes, all of it is written out in
 // the order a run of one job at a time gives. Only the jobs in flight hold anything, and
-// what they hold in memory is bounded. With one job, or one input, every input makes its
-// round trip in turn while the assembler reads the preprocessor's output as it comes.
+// what they hold in memory is bounded. With one job, or one input, the inputs make their
+// round trips one after another (inputs_in_turn.hpp): a small text waits in its pipe for
+// its turn while the next preprocessor runs, a long one is read as it comes.
 #pragma once
 
 #include <cstddef>
