@@ -29,14 +29,6 @@ bool write_all(std::FILE* destination, const std::string& text)
     return std::fwrite(text.data(), 1, text.size(), destination) == text.size();
 }
 
-// Makes a temporary file; null (reported) when none can be made.
-std::FILE* temporary_or_report(assembler_context& ctx)
-{
-    std::FILE* file = open_temporary_file();
-    if (!file)
-        report_system_error(ctx.diag, severity::error, CREATE_FAILED);
-    return file;
-}
 
 // Pushes a temporary file's writes out and goes back to its start; false (reported) when
 // either fails, so that nothing reads a text cut short.
@@ -79,6 +71,14 @@ bool write_preprocessor_input(assembler_context& ctx, const source_input& input,
 }
 
 } // namespace
+
+std::FILE* temporary_or_report(assembler_context& ctx)
+{
+    std::FILE* file = open_temporary_file();
+    if (!file)
+        report_system_error(ctx.diag, severity::error, CREATE_FAILED);
+    return file;
+}
 
 std::FILE* preprocessor_input(assembler_context& ctx, const source_input& input)
 {

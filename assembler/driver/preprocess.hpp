@@ -19,6 +19,9 @@ struct source_input {
 // (reported).
 std::FILE* preprocessor_input(assembler_context& ctx, const source_input& input);
 
+// Makes an anonymous temporary file; null (reported) when none can be made.
+std::FILE* temporary_or_report(assembler_context& ctx);
+
 // A preprocessor that failed has said why on standard error; the run still counts it as an
 // error. One that was killed said nothing, so that case gets a line of its own, naming
 // the input (ctx.sources.input_name).

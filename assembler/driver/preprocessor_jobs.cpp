@@ -8,7 +8,6 @@
 #include "assembler/driver/preprocessor_arguments.hpp"
 #include "assembler/driver/preprocessor_process.hpp"
 #include "assembler/object/object.hpp"
-#include "common/temporary_file.hpp"
 
 #include <cerrno>
 #include <cstdlib>
@@ -47,14 +46,6 @@ struct ahead_job {
             std::fclose(messages);
     }
 };
-
-std::FILE* temporary_or_report(assembler_context& ctx)
-{
-    std::FILE* file = open_temporary_file();
-    if (!file)
-        report_system_error(ctx.diag, severity::error, "Error: Unable to create a temp file");
-    return file;
-}
 
 // The steps a one-job run takes for an input before its preprocessor's output is read, with
 // everything they report held.

@@ -188,18 +188,12 @@ bool hear(std::uint32_t job, accept wanted, keeper_event& event)
     }
 }
 
-// The request for `arguments`: its header, then every word with its NUL.
-std::vector<char> request_for(const std::vector<std::string>& arguments, std::uint32_t job)
+// The request for `arguments`: room for its header, then every word with its NUL.
+std::vector<char> request_for(const std::vector<std::string>& arguments)
 {
-    std::size_t size = 0;
-    for (const std::string& word : arguments)
-        size += word.size() + 1;
     std::vector<char> bytes(sizeof(keeper_request));
-    bytes.reserve(sizeof(keeper_request) + size);
     for (const std::string& word : arguments)
         bytes.insert(bytes.end(), word.c_str(), word.c_str() + word.size() + 1);
-    const keeper_request header{job, static_cast<std::uint32_t>(size)};
-    std::copy_n(reinterpret_cast<const char*>(&header), sizeof header, bytes.begin());
     return bytes;
 }
 
@@ -209,10 +203,8 @@ bool start_preprocessor(const std::vector<std::string>& arguments, int input_fd,
                         preprocessor_process& process, bool wait_for_start)
 {
     process = preprocessor_process{};
-    std::size_t size = 0;
-    for (const std::string& word : arguments)
-        size += word.size() + 1;
-    if (arguments.empty() || size > MAX_REQUEST_ARGUMENTS) {
+    std::vector<char> request = request_for(arguments);
+    if (arguments.empty() || request.size() - sizeof(keeper_request) > MAX_REQUEST_ARGUMENTS) {
         errno = arguments.empty() ? EINVAL : E2BIG;
         return false;
     }
@@ -222,7 +214,8 @@ bool start_preprocessor(const std::vector<std::string>& arguments, int input_fd,
         if (!have_keeper())
             return false;
         const std::uint32_t job = ++run_keeper.last_job;
-        const std::vector<char> request = request_for(arguments, job);
+        const keeper_request header{job, static_cast<std::uint32_t>(request.size() - sizeof header)};
+        std::copy_n(reinterpret_cast<const char*>(&header), sizeof header, request.begin());
         if (send_on_channel(run_keeper.channel, request.data(), request.size(), fds.data())) {
             process.job = job;
             return wait_for_start ? confirm_start(process) : true;
