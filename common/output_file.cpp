@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +18,11 @@ namespace kestrel {
 
 namespace {
 
-constexpr std::size_t STREAM_BUFFER = 1 << 16;
+// Outputs go out in large writes: the page cache then holds them in large pieces, which
+// are cheaper to fill, and to free when the file is replaced later.
+constexpr std::size_t STREAM_BUFFER = 1 << 20;
+// What a copy back in place reads and writes at a time.
+constexpr std::size_t COPY_BLOCK = 1 << 16;
 constexpr const char* STANDARD_OUTPUT_NAME = "standard output";
 
 // The stream functions over an output_sink: every write goes out whole or records why not.
@@ -64,7 +69,9 @@ bool open_sink_stream(output_file& out, int fd)
     out.stream = fopencookie(out.sink.get(), "w", functions);
     if (!out.stream)
         return false;
-    std::setvbuf(out.stream, nullptr, _IOFBF, STREAM_BUFFER);
+    out.sink->buffer.reset(new (std::nothrow) char[STREAM_BUFFER]);
+    if (out.sink->buffer)
+        std::setvbuf(out.stream, out.sink->buffer.get(), _IOFBF, STREAM_BUFFER);
     return true;
 }
 
@@ -270,7 +277,7 @@ int copy_in_place(output_file& out)
         return error;
     if (ftruncate(out.target_fd, 0) != 0)
         return errno;
-    char block[STREAM_BUFFER];
+    char block[COPY_BLOCK];
     for (off_t at = 0;;) {
         const ssize_t got = pread(out.sink->fd, block, sizeof block, at);
         if (got < 0 && errno == EINTR)
@@ -279,7 +286,8 @@ int copy_in_place(output_file& out)
             return errno;
         if (got == 0)
             break;
-        output_sink target{out.target_fd, 0};
+        output_sink target;
+        target.fd = out.target_fd;
         if (sink_write(&target, block, static_cast<std::size_t>(got)) != got)
             return target.error;
         at += got;

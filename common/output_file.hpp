@@ -49,6 +49,7 @@ struct output_sink {
     int fd = -1;
     int error = 0;
     bool owns_fd = true; // standard output is closed by finish_output, not by the stream
+    std::unique_ptr<char[]> buffer; // the stream's buffer, which must outlive it
 };
 
 struct output_file {

@@ -90,6 +90,9 @@ void write_block(line_spool& spool, diagnostics& diag)
     if (!spool.file && !spool.in_memory) {
         spool.file.reset(open_temporary_file());
         spool.in_memory = !spool.file;
+        // Whole blocks are written: a buffer of the stream's own would only split them.
+        if (spool.file)
+            std::setvbuf(spool.file.get(), nullptr, _IONBF, 0);
     }
     if (spool.in_memory) {
         grow_block(spool);
