@@ -183,6 +183,43 @@ void forget_label(object& obj, std::string_view name)
     note_label_undefined(obj.references, id);
 }
 
+void forget_labels(object& obj, const std::vector<std::string>& names)
+{
+    // First every label is marked as no longer defined, then each list that held one is
+    // compacted in order, the sorted part of a segment's outer list counted anew.
+    std::vector<std::pair<segment_id, scope_key>> lists;
+    for (const std::string& name : names) {
+        const symbol_id id = obj.symbols.find(name);
+        if (id == NO_SYMBOL || !obj.symbols[id].defined)
+            continue;
+        symbol& label = obj.symbols[id];
+        label.defined = false;
+        --obj.symbols.defined_count;
+        note_label_undefined(obj.references, id);
+        lists.emplace_back(label.segment, label.key);
+    }
+    std::sort(lists.begin(), lists.end());
+    lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
+    for (const auto& [id, key] : lists) {
+        segment& seg = segment_of(obj, id);
+        std::vector<symbol_id>& listed = seg.label_table[key];
+        std::size_t kept = 0;
+        std::size_t sorted_kept = 0;
+        for (std::size_t slot = 0; slot < listed.size(); ++slot) {
+            const symbol_id number = listed[slot];
+            if (!obj.symbols[number].defined)
+                continue;
+            if (key == 0 && slot < seg.sorted_outer_labels)
+                ++sorted_kept;
+            obj.symbols[number].slot = static_cast<std::uint32_t>(kept);
+            listed[kept++] = number;
+        }
+        listed.resize(kept);
+        if (key == 0)
+            seg.sorted_outer_labels = sorted_kept;
+    }
+}
+
 void sort_labels(object& obj)
 {
     for (segment& seg : obj.segments) {

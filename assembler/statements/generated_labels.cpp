@@ -24,8 +24,7 @@ void define_backward_label(object& obj, unsigned level)
 void end_of_input_file(object& obj)
 {
     generated_labels& anon = obj.ctx.anon;
-    for (const std::string& name : anon.generated)
-        forget_label(obj, name);
+    forget_labels(obj, anon.generated);
     anon.generated.clear();
     // A pending forward name can be defined by the next file; it must not outlive that
     // file either, or it would be exported as a global: it counts as generated there.

@@ -218,6 +218,42 @@ TEST(Labels, SortedAheadEndsAsSortedOnce)
     EXPECT_EQ(listed, expected);
 }
 
+// Forgetting many labels at once keeps the order of what is left: the part already put
+// in name order stays sorted and counted as such, each label knows its new place, and a
+// name given twice or never defined is passed over.
+TEST(Labels, ForgettingAtOnceKeepsTheSortedPart)
+{
+    object_fixture f;
+    open_scope(f.obj);
+    std::vector<std::string> names;
+    for (unsigned i = 0; i < 3000; ++i)
+        names.push_back("l" + std::to_string((i * 7919) % 10007));
+    for (const std::string& name : names)
+        define_label(f.obj, name, 1);
+    EXPECT_TRUE(sort_labels_ahead(f.obj));
+    define_label(f.obj, "zz_late", 2);
+    define_label(f.obj, "aa_late", 3);
+    std::vector<std::string> forgotten{names[0], names[5], "aa_late", names[5], "never_defined"};
+    for (std::size_t i = 100; i < 3000; i += 3)
+        forgotten.push_back(names[i]);
+    forget_labels(f.obj, forgotten);
+
+    const segment& seg = segment_of(f.obj, segment_id::text);
+    const std::vector<symbol_id>& listed = seg.label_table.at(0);
+    std::vector<std::string> kept;
+    for (const symbol_id id : listed)
+        kept.push_back(f.obj.symbols.name(id));
+    ASSERT_EQ(kept.back(), "zz_late");
+    EXPECT_EQ(seg.sorted_outer_labels, kept.size() - 1);
+    EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end() - 1));
+    for (std::size_t slot = 0; slot < listed.size(); ++slot)
+        EXPECT_EQ(f.obj.symbols[listed[slot]].slot, slot);
+    EXPECT_FALSE(find_label(f.obj, names[5]).found);
+    EXPECT_FALSE(find_label(f.obj, "aa_late").found);
+    EXPECT_TRUE(find_label(f.obj, names[1]).found);
+    EXPECT_EQ(f.obj.symbols.defined_count, kept.size());
+}
+
 TEST(Labels, SurplusCloseNeverWraps)
 {
     object_fixture f;
