@@ -74,12 +74,19 @@ void fail(line_spool& spool, diagnostics& diag, const char* subject)
     spool.used = 0;
 }
 
+// A block for `limit` bytes and the record that goes past them, with the bytes after it
+// that a reader may read.
+std::unique_ptr<char[]> make_block(std::size_t limit)
+{
+    return std::make_unique_for_overwrite<char[]>(limit + MOST_HEADER + MOST_LINE_TEXT + SPOOL_READ_SLACK);
+}
+
 // Where no temporary file can be made (TMPDIR unusable, say) the records stay in memory,
 // as a listing always could: the block grows to twice its size.
 void grow_block(line_spool& spool)
 {
     const std::size_t limit = spool.block_limit * 2;
-    auto grown = std::make_unique_for_overwrite<char[]>(limit + MOST_HEADER + MOST_LINE_TEXT + SPOOL_READ_SLACK);
+    auto grown = make_block(limit);
     std::memcpy(grown.get(), spool.block.get(), spool.used);
     spool.block = std::move(grown);
     spool.block_limit = limit;
@@ -305,6 +312,31 @@ spool_read read_failed(spool_reader& reader, diagnostics& diag, int error)
     return spool_read::failed;
 }
 
+// The line's text as records keep it: no longer than MOST_LINE_TEXT, and its leading
+// blanks (as many as a tag counts) taken off into `blanks`.
+std::string_view record_text(std::string_view text, std::size_t& blanks)
+{
+    if (text.size() > MOST_LINE_TEXT)
+        text.remove_suffix(text.size() - MOST_LINE_TEXT);
+    blanks = leading_blanks(text);
+    text.remove_prefix(blanks);
+    return text;
+}
+
+// False when the spool has failed now (reported).
+bool spool_one(line_spool& spool, const line_record& record, std::size_t blanks, std::string_view text,
+               diagnostics& diag)
+{
+    if (!spool.block)
+        spool.block = make_block(spool.block_limit);
+    spool.used = static_cast<std::size_t>(put_record(spool, spool.block.get() + spool.used, record, blanks, text) -
+                                          spool.block.get());
+    ++spool.count;
+    if (spool.used >= spool.block_limit)
+        write_block(spool, diag);
+    return !spool.failed;
+}
+
 } // namespace
 
 void restart_spool(line_spool& spool)
@@ -325,27 +357,23 @@ void restart_spool(line_spool& spool)
 
 void spool_line(line_spool& spool, std::string_view text, diagnostics& diag)
 {
-    if (spool.failed) {
-        spool.line.clear();
-        return;
-    }
-    if (text.size() > MOST_LINE_TEXT)
-        text.remove_suffix(text.size() - MOST_LINE_TEXT);
-    const std::size_t blanks = leading_blanks(text);
-    text.remove_prefix(blanks);
-    if (!spool.block)
-        spool.block = std::make_unique_for_overwrite<char[]>(spool.block_limit + MOST_HEADER + MOST_LINE_TEXT + SPOOL_READ_SLACK);
-    for (const line_record& record : spool.line) {
-        spool.used = static_cast<std::size_t>(
-            put_record(spool, spool.block.get() + spool.used, record, blanks, text) - spool.block.get());
-        ++spool.count;
-        if (spool.used >= spool.block_limit) {
-            write_block(spool, diag);
-            if (spool.failed)
+    if (!spool.failed) {
+        std::size_t blanks = 0;
+        text = record_text(text, blanks);
+        for (const line_record& record : spool.line)
+            if (!spool_one(spool, record, blanks, text, diag))
                 break;
-        }
     }
     spool.line.clear();
+}
+
+void spool_record(line_spool& spool, const line_record& record, std::string_view text, diagnostics& diag)
+{
+    if (spool.failed)
+        return;
+    std::size_t blanks = 0;
+    text = record_text(text, blanks);
+    spool_one(spool, record, blanks, text, diag);
 }
 
 bool finish_spool(line_spool& spool, diagnostics& diag)

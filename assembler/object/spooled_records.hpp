@@ -21,6 +21,8 @@ void restart_spool(line_spool& spool);
 // line's text. The first failure to make or write the temporary file is reported; the
 // spool then takes nothing more, and no listing is written.
 void spool_line(line_spool& spool, std::string_view text, diagnostics& diag);
+// The same for a line of one record, which spool.line does not hold.
+void spool_record(line_spool& spool, const line_record& record, std::string_view text, diagnostics& diag);
 
 // Everything spooled is ready to be read; false when the spool has failed (reported
 // when it failed, or now if the last write fails).
