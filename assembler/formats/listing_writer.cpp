@@ -70,7 +70,8 @@ std::size_t widest_place(const line_spool& spool)
 // `count` blanks, copied in pieces that may run past them.
 char* put_blanks(char* at, std::size_t count)
 {
-    for (std::size_t done = 0; done < count; done += COPY_PIECE)
+    std::memcpy(at, BLANKS, COPY_PIECE);
+    for (std::size_t done = COPY_PIECE; done < count; done += COPY_PIECE)
         std::memcpy(at + done, BLANKS, COPY_PIECE);
     return at + count;
 }
@@ -93,12 +94,11 @@ char* put_place(char* at, std::string_view file, unsigned long line, std::size_t
 // a few lines apart in one file, so the column is kept and its line number counted up in
 // place.
 struct place_column {
-    std::vector<char> text; // "file:line:" padded to the width
-    std::uint32_t file = 0; // the file's number in the spool
+    std::vector<char> text;          // "file:line:" padded to the width
+    std::uint32_t file = UINT32_MAX; // the file's number in the spool; none yet
     std::size_t name_size = 0;
     unsigned long line = 0;
     std::size_t digits_end = 0; // one past the line number's last digit
-    bool valid = false;
 };
 
 // Adds `step` (at most 9) to the decimal line number ending at `column.digits_end`, in the
@@ -107,16 +107,17 @@ struct place_column {
 // reading the column back right after changing a digit of it would wait for that store.)
 bool count_up(place_column& column, char* copy, unsigned step)
 {
-    for (std::size_t at = column.digits_end; at > column.name_size + 1; --at) {
-        char& digit = column.text[at - 1];
-        const unsigned sum = static_cast<unsigned>(digit - '0') + step;
-        step = sum >= 10 ? 1 : 0;
-        digit = static_cast<char>('0' + sum - 10 * step);
-        copy[at - 1] = digit;
-        if (step == 0)
-            return true;
+    std::size_t at = column.digits_end - 1;
+    unsigned sum = static_cast<unsigned>(column.text[at] - '0') + step;
+    while (sum >= 10) {
+        column.text[at] = copy[at] = static_cast<char>('0' + sum - 10);
+        if (at == column.name_size + 1)
+            return false;
+        --at;
+        sum = static_cast<unsigned>(column.text[at] - '0') + 1;
     }
-    return false;
+    column.text[at] = copy[at] = static_cast<char>('0' + sum);
+    return true;
 }
 
 char* copy_column(char* at, const place_column& column, std::size_t width)
@@ -131,15 +132,14 @@ char* copy_column(char* at, const place_column& column, std::size_t width)
 char* put_place_column(char* at, place_column& column, const line_spool& spool, const spooled_line& row,
                        std::size_t width)
 {
-    const bool same_file = column.valid && row.file == column.file;
-    if (same_file && row.line == column.line)
-        return copy_column(at, column, width) + width;
-    if (same_file && row.line > column.line && row.line - column.line <= 9) {
+    // Lines before the column's own make a step too large as well.
+    const unsigned long step = row.line - column.line;
+    if (row.file == column.file && step <= 9) {
         copy_column(at, column, width);
-        const auto step = static_cast<unsigned>(row.line - column.line);
-        column.line = row.line;
-        if (count_up(column, at, step))
+        if (step == 0 || count_up(column, at, static_cast<unsigned>(step))) {
+            column.line = row.line;
             return at + width;
+        }
     }
     const std::string_view file = spool.files[row.file];
     column.text.resize(std::max(width, COPY_PIECE));
@@ -148,7 +148,6 @@ char* put_place_column(char* at, place_column& column, const line_spool& spool, 
     column.name_size = file.size();
     column.line = row.line;
     column.digits_end = file.size() + 1 + decimal_digits(row.line);
-    column.valid = true;
     return copy_column(at, column, width) + width;
 }
 
@@ -197,15 +196,12 @@ std::uint64_t hex_characters(std::uint32_t value)
         return characters;
 }
 
-// " %-4s %06X " of the segment and the address. Eight characters are stored for the
-// segment and eight for the digits, which the characters after them overwrite.
-char* put_segment_and_address(char* at, const segment_columns& columns, segment_id id, std::uint32_t address)
+// The seven or eight digits of an address from $1000000 on, and a blank.
+char* put_long_address(char* at, std::uint32_t address)
 {
-    std::memcpy(at, columns[segment_slot(id)].data(), 8);
-    at += 6;
-    const unsigned digits = address < 0x1000000 ? 6 : address < 0x10000000 ? 7 : 8;
+    const unsigned digits = address < 0x10000000 ? 7 : 8;
     std::uint64_t characters = hex_characters(address);
-    // Leave out the leading digits beyond `digits`, which are zeros.
+    // Leave out the leading digit beyond `digits`, a zero.
     const unsigned skipped = 8 * (8 - digits);
     if constexpr (std::endian::native == std::endian::little)
         characters >>= skipped;
@@ -215,6 +211,22 @@ char* put_segment_and_address(char* at, const segment_columns& columns, segment_
     at += digits;
     *at++ = ' ';
     return at;
+}
+
+// " %-4s %06X " of the segment (`column`, from segment_columns) and the address. Eight
+// characters are stored for the segment, which the digits after it overwrite.
+char* put_segment_and_address(char* at, const char* column, std::uint32_t address)
+{
+    std::memcpy(at, column, 8);
+    at += 6;
+    if (address >= 0x1000000)
+        return put_long_address(at, address);
+    // Two digits at a time from the byte texts.
+    std::memcpy(at, BYTE_TEXTS[address >> 16].data() + 1, 2);
+    std::memcpy(at + 2, BYTE_TEXTS[(address >> 8) & 0xFF].data() + 1, 2);
+    std::memcpy(at + 4, BYTE_TEXTS[address & 0xFF].data() + 1, 2);
+    at[6] = ' ';
+    return at + 7;
 }
 
 // " XX" for each of the eight bytes from `bytes`: the column is always filled whole, and
@@ -241,65 +253,114 @@ char* put_text(char* at, std::string_view text)
 struct byte_cursor {
     const byte_store* store = nullptr;
     const std::uint8_t* data = nullptr; // the run's bytes
-    std::uint64_t start = 0;            // the addresses the run covers
-    std::uint64_t end = 0;
+    std::uint64_t start = 0;            // the address of the first
+    std::uint64_t size = 0;
 };
+
+// Whether `count` bytes from `offset` are in the run: an offset that wrapped below its
+// start is larger than any size.
+bool in_run(const byte_cursor& cursor, std::uint64_t offset, std::uint64_t count)
+{
+    return offset <= cursor.size && count <= cursor.size - offset;
+}
+
+// row_bytes for a row whose bytes are not all in the cursor's run: another run, or
+// addresses no run covers.
+const std::uint8_t* bytes_elsewhere(byte_cursor& cursor, const byte_store& store, std::uint32_t start,
+                                    std::uint32_t count, std::uint8_t* spare)
+{
+    std::uint64_t offset = start - cursor.start;
+    if (cursor.store != &store || offset >= cursor.size) {
+        cursor.store = &store;
+        cursor.data = nullptr;
+        cursor.start = cursor.size = 0;
+        auto after = store.runs.upper_bound(start);
+        if (after != store.runs.begin()) {
+            const auto run = std::prev(after);
+            cursor.data = run->second.data();
+            cursor.start = run->first;
+            cursor.size = run->second.size();
+        }
+        offset = start - cursor.start;
+        if (in_run(cursor, offset, BYTES_PER_ROW))
+            return cursor.data + offset;
+    }
+    if (in_run(cursor, offset, count))
+        std::memcpy(spare, cursor.data + offset, count);
+    else
+        copy_bytes_in_range(store, start, count, spare);
+    return spare;
+}
 
 // A row's bytes: where `count` bytes from `start` are, in a run or else copied to `spare`.
 // Eight bytes from there may be read; those past `count` mean nothing.
 const std::uint8_t* row_bytes(byte_cursor& cursor, const byte_store& store, std::uint32_t start,
                               std::uint32_t count, std::uint8_t* spare)
 {
-    if (cursor.store != &store || start < cursor.start || start >= cursor.end) {
-        cursor.store = &store;
-        cursor.data = nullptr;
-        cursor.start = cursor.end = 0;
-        auto after = store.runs.upper_bound(start);
-        if (after != store.runs.begin()) {
-            const auto run = std::prev(after);
-            cursor.data = run->second.data();
-            cursor.start = run->first;
-            cursor.end = run->first + std::uint64_t{run->second.size()};
-        }
-    }
-    if (start >= cursor.start && start + std::uint64_t{BYTES_PER_ROW} <= cursor.end)
-        return cursor.data + (start - cursor.start);
-    if (start >= cursor.start && start + std::uint64_t{count} <= cursor.end)
-        std::memcpy(spare, cursor.data + (start - cursor.start), count);
-    else
-        copy_bytes_in_range(store, start, count, spare);
-    return spare;
+    const std::uint64_t offset = start - cursor.start;
+    if (cursor.store == &store && in_run(cursor, offset, BYTES_PER_ROW))
+        return cursor.data + offset;
+    return bytes_elsewhere(cursor, store, start, count, spare);
 }
 
 struct listing_state {
+    const object* obj = nullptr;
+    const line_spool* spool = nullptr;
     row_block block;
     byte_cursor cursor;
     place_column place;
     segment_columns columns = make_segment_columns();
     std::size_t width = 0;
+    // The segment of the last record, its bytes and its column.
+    segment_id segment = segment_id::text;
+    const byte_store* content = nullptr;
+    const char* segment_column = nullptr;
 };
 
-// The rows of one record.
-void put_rows(listing_state& state, const object& obj, const line_spool& spool, const spooled_line& record)
+void select_row_segment(listing_state& state, segment_id id)
 {
-    const byte_store& content = segment_of(obj, record.segment).content;
-    const std::string_view text = record.text;
+    state.segment = id;
+    state.content = &segment_of(*state.obj, id).content;
+    state.segment_column = state.columns[segment_slot(id)].data();
+}
+
+// The rows after the first of a record of more than eight bytes, from the address
+// `done` bytes in: each the address and eight bytes, or what is left.
+void put_further_rows(listing_state& state, const spooled_line& record, std::uint32_t done)
+{
     std::uint8_t spare[BYTES_PER_ROW] = {};
-    std::uint32_t done = 0;
-    do {
+    for (; done < record.length; done += BYTES_PER_ROW) {
         const std::uint32_t count = std::min(BYTES_PER_ROW, record.length - done);
-        const std::uint8_t* bytes = row_bytes(state.cursor, content, record.start + done, count, spare);
-        char* const start = room(state.block, state.width + ROW_FRAME + record.blanks + text.size() + COPY_PIECE);
-        char* at = done == 0 ? put_place_column(start, state.place, spool, record, state.width)
-                             : put_blanks(start, state.width);
-        at = put_segment_and_address(at, state.columns, record.segment, record.start + done);
+        const std::uint32_t address = record.start + done;
+        const std::uint8_t* bytes = row_bytes(state.cursor, *state.content, address, count, spare);
+        char* const start = room(state.block, state.width + ROW_FRAME + COPY_PIECE);
+        char* at = put_segment_and_address(put_blanks(start, state.width), state.segment_column, address);
         at = put_byte_column(at, bytes) + 3 * count;
-        if (done == 0 && record.blanks + text.size() > 0)
-            at = put_text(put_blanks(at, BYTE_COLUMN_WIDTH - 3 * count + 2 + record.blanks), text);
         *at++ = '\n';
         state.block.used += static_cast<std::size_t>(at - start);
-        done += count;
-    } while (done < record.length);
+    }
+}
+
+// The rows of one record: the first with its place and text, then one for every further
+// eight bytes.
+void put_rows(listing_state& state, const spooled_line& record)
+{
+    if (record.segment != state.segment)
+        select_row_segment(state, record.segment);
+    const std::string_view text = record.text;
+    std::uint8_t spare[BYTES_PER_ROW] = {};
+    const std::uint32_t count = std::min(BYTES_PER_ROW, record.length);
+    const std::uint8_t* bytes = row_bytes(state.cursor, *state.content, record.start, count, spare);
+    char* const start = room(state.block, state.width + ROW_FRAME + record.blanks + text.size() + COPY_PIECE);
+    char* at = put_place_column(start, state.place, *state.spool, record, state.width);
+    at = put_segment_and_address(at, state.segment_column, record.start);
+    at = put_byte_column(at, bytes) + 3 * count;
+    if (record.blanks + text.size() > 0)
+        at = put_text(put_blanks(at, BYTE_COLUMN_WIDTH - 3 * count + 2 + record.blanks), text);
+    *at++ = '\n';
+    state.block.used += static_cast<std::size_t>(at - start);
+    if (record.length > BYTES_PER_ROW)
+        put_further_rows(state, record, BYTES_PER_ROW);
 }
 
 } // namespace
@@ -310,14 +371,17 @@ bool write_listing(const object& obj, std::FILE* out)
     if (!finish_spool(spool, obj.ctx.diag))
         return false;
     listing_state state;
+    state.obj = &obj;
+    state.spool = &spool;
     state.width = widest_place(spool);
     state.block.out = out;
     state.block.bytes.resize(BLOCK_SIZE);
+    select_row_segment(state, segment_id::text);
     spool_reader reader = read_spool(spool);
     spool_read got;
     while ((got = next_spooled(reader, obj.ctx.diag)) == spool_read::lines)
         for (std::size_t i = 0; i < reader.count; ++i)
-            put_rows(state, obj, spool, reader.lines[i]);
+            put_rows(state, reader.lines[i]);
     if (state.block.used > 0)
         std::fwrite(state.block.bytes.data(), 1, state.block.used, out);
     return got == spool_read::end;

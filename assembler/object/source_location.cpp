@@ -49,10 +49,12 @@ void add_to_line(Records& records, std::size_t line_first, const line_record& re
     records.push_back(record);
 }
 
-// The line's text without its line feed or carriage return.
+// The line's text without its line feed or carriage returns.
 std::string_view without_line_end(std::string_view line)
 {
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+    if (!line.empty() && line.back() == '\n')
+        line.remove_suffix(1);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
         line.remove_suffix(1);
     return line;
 }
@@ -102,7 +104,7 @@ void leave_line_run(object& obj, const line_run& run, const statement_start& bef
 void finish_line_run(object& obj, const line_run& run, std::string_view line)
 {
     source_tracking& sources = obj.ctx.sources;
-    const std::uint32_t length = current_position(obj) - run.start;
+    const std::uint32_t length = *run.position - run.start;
     if (length > 0 || run.labels_defined)
         spool_record(sources.listing, {sources.current, run.segment, run.start, length}, without_line_end(line),
                      obj.ctx.diag);

@@ -32,20 +32,22 @@ void finish_line(object& obj, std::string_view line);
 // position: such a line is one record, and its statements need none of their own.
 struct line_run {
     segment_id segment = segment_id::text;
-    std::uint32_t start = 0;          // the position where the line began
-    std::uint32_t position_moves = 0; // obj.position_moves then
-    bool labels_defined = false;      // by the statements of the run
+    const std::uint32_t* position = nullptr; // the segment's position, which the run follows
+    std::uint32_t start = 0;                 // the position where the line began
+    std::uint32_t position_moves = 0;        // obj.position_moves then
+    bool labels_defined = false;             // by the statements of the run
 };
 
 inline line_run start_line_run(const object& obj)
 {
-    return {obj.current_segment, current_position(obj), obj.position_moves, false};
+    const std::uint32_t& position = segment_of(obj, obj.current_segment).position;
+    return {obj.current_segment, &position, position, obj.position_moves, false};
 }
 
 // The state before the next statement of the run.
 inline statement_start run_statement_start(const object& obj, const line_run& run)
 {
-    return {run.segment, current_position(obj), obj.symbols.defined_count, run.position_moves};
+    return {run.segment, *run.position, obj.symbols.defined_count, run.position_moves};
 }
 
 // After a statement of the run that began at `before`: true when the run goes on. False

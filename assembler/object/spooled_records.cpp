@@ -373,6 +373,26 @@ void spool_record(line_spool& spool, const line_record& record, std::string_view
         return;
     std::size_t blanks = 0;
     text = record_text(text, blanks);
+    // The usual record (see put_record), on a path of its own: the next line of the file,
+    // its bytes right after the last ones.
+    if (spool.last_file_name && record.place.file.data() == spool.last_file_name && record.segment == spool.last_segment &&
+        record.place.line == spool.last_line + 1 && record.start == spool.last_end && record.length < 0x80 &&
+        text.size() < 0x80) {
+        char* const at = spool.block.get() + spool.used;
+        at[0] = static_cast<char>(blanks * BLANKS_UNIT);
+        at[1] = static_cast<char>(record.length);
+        at[2] = static_cast<char>(text.size());
+        std::memcpy(at + 3, text.data(), text.size());
+        spool.used += 3 + text.size();
+        ++spool.count;
+        unsigned long& highest = spool.highest_lines[spool.last_file];
+        highest = std::max(highest, record.place.line);
+        spool.last_line = record.place.line;
+        spool.last_end += record.length;
+        if (spool.used >= spool.block_limit)
+            write_block(spool, diag);
+        return;
+    }
     spool_one(spool, record, blanks, text, diag);
 }
 
