@@ -7,6 +7,7 @@
 #include "common/diagnostics.hpp"
 #include "common/o65_format.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -30,6 +31,16 @@ struct line_record {
 // How much of the spool memory holds before it goes to the file, in one write.
 inline constexpr std::size_t SPOOL_BLOCK = 1 << 16;
 
+// Short texts met before, each in the slot that a hash of it picks, as the spool's writer
+// and its reader both keep them: a text met again is spooled as the number of its slot.
+inline constexpr std::size_t SPOOL_TEXT_SLOTS = 2048;
+inline constexpr std::size_t SPOOL_SLOT_BYTES = 32; // a slot holds a text shorter than this
+
+struct spool_text_slots {
+    std::array<std::uint8_t, SPOOL_TEXT_SLOTS> sizes{}; // 0: empty
+    std::array<std::array<char, SPOOL_SLOT_BYTES>, SPOOL_TEXT_SLOTS> texts;
+};
+
 struct file_closer {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -43,6 +54,7 @@ struct line_spool {
     std::unique_ptr<char[]> block;                  // encoded records not yet in the file
     std::size_t used = 0;                           // bytes of the block that hold them
     std::uint64_t count = 0;                        // records spooled in this pass
+    std::unique_ptr<spool_text_slots> slots;        // made with the block
 
     // The files the records name, numbered in the order they first appear, with the
     // largest line number of each (the listing pads its place column to the widest).

@@ -25,10 +25,13 @@ namespace {
 //                       than the last; without it the line follows the last
 //   start               (with START_JUMPS) signed varint, the start less the end of the
 //                       last record's bytes; without it the bytes follow the last bytes
-//   length, text size   unsigned varints
-//   text                without the blanks the tag counts
-// A line that follows the last one with bytes that follow its bytes takes three bytes and
-// its text after the indentation.
+//   length              unsigned varint
+//   text code           unsigned varint: the text's size times two, and the text follows
+//                       (without the blanks the tag counts); or the number of a slot
+//                       (spool_text_slots) times two plus one, for the text in that slot
+// A text shorter than a slot goes to the slot its hash picks, as it is written and as it is
+// read: a line whose text was met before, following the last one with bytes that follow
+// its bytes, takes three or four bytes.
 constexpr std::uint8_t FILE_CHANGES = 1;
 constexpr std::uint8_t SEGMENT_CHANGES = 2;
 constexpr std::uint8_t LINE_JUMPS = 4;
@@ -148,6 +151,105 @@ std::size_t leading_blanks(std::string_view text)
     return blanks;
 }
 
+// The slot of a text shorter than a slot (and not empty): a hash of its size and of its
+// first and last eight bytes (or fewer).
+std::size_t text_slot(std::string_view text)
+{
+    const std::size_t size = text.size();
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
+    if (size >= 8) {
+        std::memcpy(&first, text.data(), 8);
+        std::memcpy(&last, text.data() + size - 8, 8);
+    } else if (size >= 4) {
+        std::uint32_t a = 0;
+        std::uint32_t b = 0;
+        std::memcpy(&a, text.data(), 4);
+        std::memcpy(&b, text.data() + size - 4, 4);
+        first = a;
+        last = b;
+    } else {
+        first = static_cast<std::uint8_t>(text[0]) | static_cast<std::uint64_t>(static_cast<std::uint8_t>(text[size / 2])) << 8 |
+                static_cast<std::uint64_t>(static_cast<std::uint8_t>(text[size - 1])) << 16;
+    }
+    const std::uint64_t hash = (first * 0x9E3779B97F4A7C15u) ^ (last * 0xC2B2AE3D27D4EB4Fu) ^ size;
+    return static_cast<std::size_t>(hash >> 40) % SPOOL_TEXT_SLOTS;
+}
+
+bool fits_slot(std::size_t size)
+{
+    return size > 0 && size < SPOOL_SLOT_BYTES;
+}
+
+// Short texts (of 1 to 31 bytes) compared and copied in a few pieces of a fixed size, the
+// first and the last of them overlapping as needed, rather than byte by byte.
+template <typename Word>
+void word_pair(const char* text, std::size_t size, Word& first, Word& last)
+{
+    std::memcpy(&first, text, sizeof(Word));
+    std::memcpy(&last, text + size - sizeof(Word), sizeof(Word));
+}
+
+bool same_short_text(const char* a, const char* b, std::size_t size)
+{
+    if (size >= 16) {
+        std::uint64_t a1, a2, a3, a4, b1, b2, b3, b4;
+        word_pair(a, 16, a1, a2);
+        word_pair(a + size - 16, 16, a3, a4);
+        word_pair(b, 16, b1, b2);
+        word_pair(b + size - 16, 16, b3, b4);
+        return ((a1 ^ b1) | (a2 ^ b2) | (a3 ^ b3) | (a4 ^ b4)) == 0;
+    }
+    if (size >= 8) {
+        std::uint64_t a1, a2, b1, b2;
+        word_pair(a, size, a1, a2);
+        word_pair(b, size, b1, b2);
+        return ((a1 ^ b1) | (a2 ^ b2)) == 0;
+    }
+    if (size >= 4) {
+        std::uint32_t a1, a2, b1, b2;
+        word_pair(a, size, a1, a2);
+        word_pair(b, size, b1, b2);
+        return ((a1 ^ b1) | (a2 ^ b2)) == 0;
+    }
+    return a[0] == b[0] && a[size / 2] == b[size / 2] && a[size - 1] == b[size - 1];
+}
+
+void copy_short_text(char* to, const char* from, std::size_t size)
+{
+    if (size >= 16) {
+        std::memcpy(to, from, 16);
+        std::memcpy(to + size - 16, from + size - 16, 16);
+    } else if (size >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + size - 8, from + size - 8, 8);
+    } else if (size >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + size - 4, from + size - 4, 4);
+    } else {
+        to[0] = from[0];
+        to[size / 2] = from[size / 2];
+        to[size - 1] = from[size - 1];
+    }
+}
+
+// The text code and the text, or the slot that holds the text already.
+char* put_text(spool_text_slots& slots, char* at, std::string_view text)
+{
+    const std::size_t size = text.size();
+    if (fits_slot(size)) {
+        const std::size_t slot = text_slot(text);
+        std::array<char, SPOOL_SLOT_BYTES>& kept = slots.texts[slot];
+        if (slots.sizes[slot] == size && same_short_text(kept.data(), text.data(), size))
+            return put_varint(at, slot * 2 + 1);
+        slots.sizes[slot] = static_cast<std::uint8_t>(size);
+        copy_short_text(kept.data(), text.data(), size);
+    }
+    at = put_varint(at, size * 2);
+    std::memcpy(at, text.data(), size);
+    return at + size;
+}
+
 // `text` is the line's text without its leading `blanks`.
 char* put_record(line_spool& spool, char* at, const line_record& record, std::size_t blanks, std::string_view text)
 {
@@ -158,12 +260,11 @@ char* put_record(line_spool& spool, char* at, const line_record& record, std::si
     auto tag = static_cast<std::uint8_t>(blanks * BLANKS_UNIT);
     const bool follows = file == spool.last_file && record.segment == spool.last_segment &&
                          record.place.line == spool.last_line + 1 && record.start == spool.last_end;
-    if (follows && record.length < 0x80 && text.size() < 0x80) {
-        // The usual record: the next line, its bytes after the last ones, all small.
+    if (follows && record.length < 0x80) {
+        // The usual record: the next line, its bytes after the last ones.
         at[0] = static_cast<char>(tag);
         at[1] = static_cast<char>(record.length);
-        at[2] = static_cast<char>(text.size());
-        at += 3;
+        at += 2;
     } else {
         char* const tag_at = at++;
         if (file != spool.last_file) {
@@ -184,10 +285,8 @@ char* put_record(line_spool& spool, char* at, const line_record& record, std::si
         }
         *tag_at = static_cast<char>(tag);
         at = put_varint(at, record.length);
-        at = put_varint(at, text.size());
     }
-    std::memcpy(at, text.data(), text.size());
-    at += text.size();
+    at = put_text(*spool.slots, at, text);
 
     spool.last_file = file;
     spool.last_file_name = record.place.file.data();
@@ -259,26 +358,28 @@ bool is_segment(std::uint8_t value)
 }
 
 // Decodes the header of the record at `at`, against `last`, into `line` (all but its
-// text), reading nothing at or past `end`: the header's size and in `text_size` the
-// text's; 0 when the header runs past `end` or says what was never written.
+// text), reading nothing at or past `end`: the header's size and in `code` the text code;
+// 0 when the header runs past `end` or says what was never written.
 std::size_t decode_header(const char* at, const char* end, std::size_t files, const spooled_line& last,
-                          spooled_line& line, std::size_t& text_size)
+                          spooled_line& line, std::uint64_t& code)
 {
     const std::uint32_t last_end = last.start + last.length;
     line.file = last.file;
     line.segment = last.segment;
-    if (end - at >= 3) {
+    if (end - at >= 4) {
         const auto tag = static_cast<std::uint8_t>(at[0]);
         const auto length = static_cast<std::uint8_t>(at[1]);
-        const auto size = static_cast<std::uint8_t>(at[2]);
-        if ((tag & (BLANKS_UNIT - 1)) == 0 && ((length | size) & 0x80) == 0 && last.file != NO_FILE) {
-            // The usual record: nothing changes but what the tag has no flag for.
+        const auto low = static_cast<std::uint8_t>(at[2]);
+        const auto high = static_cast<std::uint8_t>(at[3]);
+        if ((tag & (BLANKS_UNIT - 1)) == 0 && length < 0x80 && (low < 0x80 || high < 0x80) && last.file != NO_FILE) {
+            // The usual record: nothing changes but what the tag has no flag for, and the
+            // text code takes a byte or two.
             line.blanks = tag / BLANKS_UNIT;
             line.line = last.line + 1;
             line.start = last_end;
             line.length = length;
-            text_size = size;
-            return 3;
+            code = low < 0x80 ? low : (low & 0x7Fu) | std::uint64_t{high} << 7;
+            return low < 0x80 ? 3 : 4;
         }
     }
     varint_reader in{at, end};
@@ -298,8 +399,8 @@ std::size_t decode_header(const char* at, const char* end, std::size_t files, co
     line.line = last.line + 1 + (tag & LINE_JUMPS ? static_cast<unsigned long>(unzigzag(in.next())) : 0);
     line.start = last_end + (tag & START_JUMPS ? static_cast<std::uint32_t>(unzigzag(in.next())) : 0);
     line.length = static_cast<std::uint32_t>(in.next());
-    text_size = in.next();
-    ok = ok && in.ok && line.file != NO_FILE && text_size <= MOST_LINE_TEXT;
+    code = in.next();
+    ok = ok && in.ok && line.file != NO_FILE && ((code & 1) != 0 || code / 2 <= MOST_LINE_TEXT);
     return ok ? static_cast<std::size_t>(in.at - at) : 0;
 }
 
@@ -327,8 +428,11 @@ std::string_view record_text(std::string_view text, std::size_t& blanks)
 bool spool_one(line_spool& spool, const line_record& record, std::size_t blanks, std::string_view text,
                diagnostics& diag)
 {
-    if (!spool.block)
+    if (!spool.block) {
         spool.block = make_block(spool.block_limit);
+        if (!spool.slots)
+            spool.slots = std::make_unique<spool_text_slots>();
+    }
     spool.used = static_cast<std::size_t>(put_record(spool, spool.block.get() + spool.used, record, blanks, text) -
                                           spool.block.get());
     ++spool.count;
@@ -341,6 +445,8 @@ bool spool_one(line_spool& spool, const line_record& record, std::size_t blanks,
 
 void restart_spool(line_spool& spool)
 {
+    if (spool.slots)
+        spool.slots->sizes.fill(0);
     spool.file.reset();
     spool.used = 0;
     spool.count = 0;
@@ -376,14 +482,11 @@ void spool_record(line_spool& spool, const line_record& record, std::string_view
     // The usual record (see put_record), on a path of its own: the next line of the file,
     // its bytes right after the last ones.
     if (spool.last_file_name && record.place.file.data() == spool.last_file_name && record.segment == spool.last_segment &&
-        record.place.line == spool.last_line + 1 && record.start == spool.last_end && record.length < 0x80 &&
-        text.size() < 0x80) {
+        record.place.line == spool.last_line + 1 && record.start == spool.last_end && record.length < 0x80) {
         char* const at = spool.block.get() + spool.used;
         at[0] = static_cast<char>(blanks * BLANKS_UNIT);
         at[1] = static_cast<char>(record.length);
-        at[2] = static_cast<char>(text.size());
-        std::memcpy(at + 3, text.data(), text.size());
-        spool.used += 3 + text.size();
+        spool.used = static_cast<std::size_t>(put_text(*spool.slots, at + 2, text) - spool.block.get());
         ++spool.count;
         unsigned long& highest = spool.highest_lines[spool.last_file];
         highest = std::max(highest, record.place.line);
@@ -421,6 +524,7 @@ spool_reader read_spool(const line_spool& spool)
     spool_reader reader;
     reader.spool = &spool;
     reader.left = spool.count;
+    reader.slots = std::make_unique<spool_text_slots>();
     if (!spool.file && spool.block) {
         reader.next = spool.block.get();
         reader.end = reader.next + spool.used;
@@ -436,6 +540,7 @@ spool_read next_spooled(spool_reader& reader, diagnostics& diag)
     const std::size_t files = reader.spool->files.size();
     const bool more_in_file = reader.spool->file != nullptr;
     const std::size_t most = static_cast<std::size_t>(std::min<std::uint64_t>(SPOOL_BATCH, reader.left));
+    spool_text_slots& slots = *reader.slots;
     const char* at = reader.next;
     const char* end = reader.end;
     std::size_t count = 0;
@@ -451,11 +556,13 @@ spool_read next_spooled(spool_reader& reader, diagnostics& diag)
             end = reader.end;
         }
         spooled_line& line = reader.lines[count];
-        std::size_t text_size = 0;
+        std::uint64_t code = 0;
         const std::size_t header = decode_header(at, end, files, count > 0 ? reader.lines[count - 1] : reader.last,
-                                                 line, text_size);
+                                                 line, code);
+        const bool in_slot = (code & 1) != 0;
+        const std::size_t text_size = in_slot ? 0 : static_cast<std::size_t>(code / 2);
         // The file ends early or holds what was never written to it.
-        if (header == 0)
+        if (header == 0 || (in_slot && (code / 2 >= SPOOL_TEXT_SLOTS || slots.sizes[code / 2] == 0)))
             return read_failed(reader, diag, EIO);
         if (static_cast<std::size_t>(end - at) < header + text_size) {
             if (count > 0 && more_in_file)
@@ -467,7 +574,21 @@ spool_read next_spooled(spool_reader& reader, diagnostics& diag)
             at = reader.next;
             end = reader.end;
         }
-        line.text = std::string_view(at + header, text_size);
+        if (in_slot) {
+            // Copied out of the slot, which a later text of this batch may take.
+            const std::size_t slot = static_cast<std::size_t>(code / 2);
+            char* const copy = reader.slot_texts[count].data();
+            std::memcpy(copy, slots.texts[slot].data(), SPOOL_SLOT_BYTES);
+            line.text = std::string_view(copy, slots.sizes[slot]);
+        } else {
+            line.text = std::string_view(at + header, text_size);
+            // The slack after the text lets the slot take a whole slot's bytes.
+            if (fits_slot(text_size)) {
+                const std::size_t slot = text_slot(line.text);
+                slots.sizes[slot] = static_cast<std::uint8_t>(text_size);
+                std::memcpy(slots.texts[slot].data(), line.text.data(), SPOOL_SLOT_BYTES);
+            }
+        }
         at += header + text_size;
         ++count;
     }

@@ -5,6 +5,7 @@
 #include "assembler/context/line_spool.hpp"
 #include "common/diagnostics.hpp"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -56,8 +57,11 @@ struct spool_reader {
     std::uint64_t left = 0;        // records still to come
     bool file_ended = false;       // a read of the file found no more
     spooled_line last;             // the record read last, which the next is decoded against
+    std::unique_ptr<spool_text_slots> slots; // the short texts read, as the writer kept them
     std::size_t count = 0;         // records the last read handed out, in `lines`
     spooled_line lines[SPOOL_BATCH];
+    // The texts of the records that name a slot, with room to read past the last.
+    std::array<std::array<char, SPOOL_SLOT_BYTES>, SPOOL_BATCH + 1> slot_texts;
 };
 
 // Reads from the first record on; the spool must have been finished.
