@@ -154,9 +154,21 @@ std::vector<sample_line> generated_lines(std::mt19937& random, std::size_t count
         line.start = chance(85) ? last.start + last.length : static_cast<std::uint32_t>(random() * 2654435761u);
         line.length = chance(75) ? random() % 9 : chance(80) ? random() % 200 : random() % 100000;
         line.text = std::string(chance(60) ? 4 : random() % 20, ' ');
-        const std::size_t size = chance(85) ? random() % 40 : chance(95) ? random() % 300 : MOST_LINE_TEXT + 50;
-        for (std::size_t i = 0; i < size; ++i)
-            line.text += static_cast<char>(chance(2) ? random() % 256 : 'a' + random() % 26);
+        if (chance(50)) {
+            // Texts met again and again, more of them than the spool has slots for short
+            // texts: some share a slot, and some differ only inside.
+            const unsigned which = random() % 5000;
+            if (which % 3 == 0)
+                line.text += std::string(which % 29, "lda "[which % 4]) + std::to_string(which);
+            else if (which % 3 == 1)
+                line.text += "starting" + std::string(which % 16, static_cast<char>('a' + which % 7)) + "and ends";
+            else
+                line.text += std::string{'<', static_cast<char>('a' + which % 26), '>'};
+        } else {
+            const std::size_t size = chance(85) ? random() % 40 : chance(95) ? random() % 300 : MOST_LINE_TEXT + 50;
+            for (std::size_t i = 0; i < size; ++i)
+                line.text += static_cast<char>(chance(2) ? random() % 256 : 'a' + random() % 26);
+        }
         // A few records of one line: its bytes in several places.
         const std::size_t records = chance(90) ? 1 : 2 + random() % 3;
         for (std::size_t i = 0; i < records && lines.size() < count; ++i) {
