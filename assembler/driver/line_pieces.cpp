@@ -169,6 +169,23 @@ std::size_t next_piece(piece_reader& reader, char*& piece)
     return length;
 }
 
+std::size_t next_pieces(piece_reader& reader, char*& data)
+{
+    if (reader.end - reader.begin < MOST_PER_PIECE && !reader.drained)
+        refill(reader);
+    char* start = reader.block.get() + reader.begin;
+    std::size_t length = reader.end - reader.begin;
+    // A piece ends at the first line feed it holds, so one ends after every line feed; with
+    // none, the pieces of a long line are cut at every MOST_PER_PIECE characters.
+    if (!reader.drained) {
+        const void* line_feed = memrchr(start, '\n', length);
+        length = line_feed ? static_cast<const char*>(line_feed) - start + 1 : length - length % MOST_PER_PIECE;
+    }
+    reader.begin += length;
+    data = start;
+    return length;
+}
+
 std::size_t next_block(piece_reader& reader, char*& data)
 {
     if (reader.begin == reader.end && !reader.drained)
