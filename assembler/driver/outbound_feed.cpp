@@ -12,12 +12,15 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <memory>
 #include <new>
 #include <poll.h>
 #include <pthread.h>
 #include <string>
 #include <sys/eventfd.h>
+#include <sys/mman.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace kestrel {
@@ -75,10 +78,11 @@ struct feed_writer {
     pipe_signal_blocked& blocked;
     int text_fd;
     int messages_fd;
-    bool refused = false; // the preprocessor reads no more
+    bool refused = false;    // the preprocessor reads no more
+    bool may_lend = true;    // the system lets the pipe take pages by reference
 };
 
-// Takes what the preprocessor has written, for each of its pipes `fds` found ready.
+// Takes what the preprocessor has written, from each of its pipes found ready.
 void take_output(feed_writer& writer, const pollfd& text, const pollfd& messages)
 {
     if (text.revents != 0)
@@ -98,29 +102,47 @@ bool wait_for(feed_writer& writer, int fd, short events)
     return fds[0].revents != 0;
 }
 
-// Writes all of `text` to the preprocessor, unless it reads no more.
-void write_text(feed_writer& writer, const char* text, std::size_t size)
+// Hands all of `text` to the preprocessor, unless it reads no more. With `lend`, the pipe
+// is given the pages of `text` themselves where the system allows it, which saves copying
+// them into the pipe while the preprocessor waits for the pipe; true then, and those pages
+// must never be written again: they are read when the preprocessor comes to them.
+bool write_text(feed_writer& writer, const char* text, std::size_t size, bool lend)
 {
+    bool lent = false;
     std::size_t sent = 0;
     while (!writer.refused && sent < size) {
-        const ssize_t n = write(writer.ends.input_fd, text + sent, size - sent);
+        const bool lending = lend && writer.may_lend;
+        ssize_t n = 0;
+        if (lending) {
+            iovec rest{const_cast<char*>(text + sent), size - sent};
+            n = vmsplice(writer.ends.input_fd, &rest, 1, SPLICE_F_NONBLOCK);
+        } else {
+            n = write(writer.ends.input_fd, text + sent, size - sent);
+        }
         if (n > 0) {
             sent += static_cast<std::size_t>(n);
             writer.ends.fed += static_cast<std::size_t>(n);
+            lent = lent || lending;
         } else if (n < 0 && errno == EAGAIN) {
             wait_for(writer, writer.ends.input_fd, POLLOUT);
-        } else if (n < 0 && errno != EINTR) {
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && lending && errno != EPIPE) {
+            writer.may_lend = false; // copied from now on
+        } else if (n < 0) {
             writer.blocked.raised = writer.blocked.raised || errno == EPIPE;
             writer.refused = true;
         }
     }
+    return lent;
 }
 
-// A block of outbound text, made from the pieces the reader holds at once.
-struct outbound_block {
-    std::unique_ptr<char[]> data;
-    std::size_t length = 0;
-};
+void close_input(preprocessor_ends& ends)
+{
+    if (ends.input_fd >= 0)
+        close(ends.input_fd);
+    ends.input_fd = -1;
+}
 
 // Room for the outbound form of all the pieces a reader can hold at once.
 std::size_t block_capacity(const piece_reader& reader)
@@ -128,14 +150,13 @@ std::size_t block_capacity(const piece_reader& reader)
     return OUTBOUND_GROWTH * reader.block_size;
 }
 
-// Fills `block` with the outbound form of the reader's next pieces; false at the end of
-// the input.
-bool make_block(piece_reader& reader, outbound_block& block)
+// Writes the outbound form of the reader's next pieces to `block`, which has the room of
+// block_capacity; returns its length, 0 at the end of the input.
+std::size_t make_block(piece_reader& reader, char* block)
 {
     char* pieces = nullptr;
     const std::size_t length = next_pieces(reader, pieces);
-    block.length = transform_outbound(std::string_view(pieces, length), block.data.get());
-    return length > 0;
+    return transform_outbound(std::string_view(pieces, length), block);
 }
 
 // Reads the rest of the input and drops it.
@@ -146,41 +167,51 @@ void read_rest(piece_reader& reader)
     }
 }
 
-// Makes and writes the outbound text block after block, in one thread.
-void feed_in_turn(piece_reader& reader, outbound_block& block, feed_writer& writer)
+// Writes `length` bytes of `block`, then makes and writes the rest of the outbound text
+// block after block, in this thread.
+void feed_in_turn(piece_reader& reader, char* block, std::size_t length, feed_writer& writer)
 {
-    for (;;) {
-        write_text(writer, block.data.get(), block.length);
+    while (length > 0) {
+        write_text(writer, block, length, false);
         if (writer.refused) {
             read_rest(reader);
-            return;
+            break;
         }
-        if (!make_block(reader, block))
-            return;
+        length = make_block(reader, block);
     }
+    close_input(writer.ends);
 }
 
-// A large input is read and transformed by a thread of its own while the run writes what it
-// has made: blocks go round a small ring, the maker filling the free ones, the writer
-// emptying the filled ones in order. The writer never waits on the maker without taking
-// the preprocessor's output meanwhile, so the maker tells it of each block by `ready_fd`.
-constexpr std::size_t RING_BLOCKS = 3;
+// A large input is read and transformed by a thread of its own, the maker, while the run
+// writes what it has made. Blocks go round a ring, in its order: those lent to the pipe
+// (its reader has yet to read them), those filled (made, not yet written), then the free
+// ones, which the maker fills. A lent block is free again once the pipe's reader has read
+// past its end. The writer never waits on the maker without taking the preprocessor's
+// output meanwhile, so the maker tells it of each block by `ready_fd`.
+constexpr std::size_t RING_BLOCKS = 8;
 // The maker only reads, transforms and copies, with no deep calls.
 constexpr std::size_t MAKER_STACK = 1 << 18;
 
 struct block_ring {
     piece_reader& reader;
-    std::array<outbound_block, RING_BLOCKS> blocks;
+    char* memory = nullptr; // RING_BLOCKS blocks of `capacity` bytes, mapped at once
+    std::size_t capacity = 0;
+    std::array<std::size_t, RING_BLOCKS> lengths{};
+    std::array<std::size_t, RING_BLOCKS> lent_until{}; // what had been fed once it was lent
     pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
-    pthread_cond_t emptied = PTHREAD_COND_INITIALIZER;
+    pthread_cond_t freed = PTHREAD_COND_INITIALIZER;
     // Guarded by `lock`:
-    std::size_t first = 0;  // the oldest filled block
-    std::size_t filled = 0; // blocks made and not yet written
+    std::size_t first = 0;  // the oldest lent block, or else the oldest filled one
+    std::size_t lent = 0;
+    std::size_t filled = 0;
     bool ended = false;     // the maker has read the input to its end
+    bool maker_waits = false;
     bool writer_waits = false;
     // The preprocessor reads no more: the maker only reads the rest of the input.
     std::atomic<bool> refused{false};
     int ready_fd = -1;
+
+    char* block(std::size_t index) const { return memory + index * capacity; }
 };
 
 void tell_writer(block_ring& ring)
@@ -202,19 +233,32 @@ void* make_blocks(void* argument)
     block_ring& ring = *static_cast<block_ring*>(argument);
     for (;;) {
         pthread_mutex_lock(&ring.lock);
-        while (ring.filled == RING_BLOCKS)
-            pthread_cond_wait(&ring.emptied, &ring.lock);
-        outbound_block& block = ring.blocks[(ring.first + ring.filled) % RING_BLOCKS];
+        bool tell = false;
+        while (ring.lent + ring.filled == RING_BLOCKS) {
+            ring.maker_waits = true;
+            tell = tell || writer_to_tell(ring);
+            if (tell) {
+                pthread_mutex_unlock(&ring.lock);
+                tell_writer(ring);
+                tell = false;
+                pthread_mutex_lock(&ring.lock);
+                continue;
+            }
+            pthread_cond_wait(&ring.freed, &ring.lock);
+        }
+        ring.maker_waits = false;
+        const std::size_t index = (ring.first + ring.lent + ring.filled) % RING_BLOCKS;
         pthread_mutex_unlock(&ring.lock);
         if (ring.refused.load(std::memory_order_relaxed)) {
             read_rest(ring.reader);
             break;
         }
-        if (!make_block(ring.reader, block))
+        ring.lengths[index] = make_block(ring.reader, ring.block(index));
+        if (ring.lengths[index] == 0)
             break;
         pthread_mutex_lock(&ring.lock);
         ++ring.filled;
-        const bool tell = writer_to_tell(ring);
+        tell = writer_to_tell(ring);
         pthread_mutex_unlock(&ring.lock);
         if (tell)
             tell_writer(ring);
@@ -246,62 +290,98 @@ bool start_maker(pthread_t& maker, block_ring& ring)
     return started;
 }
 
-// Writes the ring's blocks as they are made, until the maker has ended.
-void write_blocks(block_ring& ring, feed_writer& writer)
+// Frees the lent blocks the pipe's reader has read. When the maker waits for a block and
+// the writer has none to write, the oldest lent one is freed all the same, with fresh
+// pages in place of those the pipe still holds, so that the two never wait on each other.
+// Called with the lock held.
+void free_lent_blocks(block_ring& ring, const feed_writer& writer)
 {
+    if (ring.lent == 0)
+        return;
+    const std::size_t unread = waiting_bytes(writer.ends.input_fd);
+    const std::size_t read = unread <= writer.ends.fed ? writer.ends.fed - unread : 0;
+    const std::size_t lent = ring.lent;
+    while (ring.lent > 0 && ring.lent_until[ring.first] <= read) {
+        ring.first = (ring.first + 1) % RING_BLOCKS;
+        --ring.lent;
+    }
+    if (ring.lent > 0 && ring.filled == 0 && ring.maker_waits) {
+        madvise(ring.block(ring.first), ring.capacity, MADV_DONTNEED);
+        ring.first = (ring.first + 1) % RING_BLOCKS;
+        --ring.lent;
+    }
+    if (ring.lent < lent)
+        pthread_cond_signal(&ring.freed);
+}
+
+// Writes `first`, then the ring's blocks as they are made, until the maker has ended.
+void write_blocks(block_ring& ring, const char* first, std::size_t first_length, feed_writer& writer)
+{
+    write_text(writer, first, first_length, false);
     for (;;) {
         pthread_mutex_lock(&ring.lock);
+        free_lent_blocks(ring, writer);
         const bool have = ring.filled > 0;
         const bool ended = ring.ended;
         ring.writer_waits = !have && !ended;
+        const std::size_t index = (ring.first + ring.lent) % RING_BLOCKS;
         pthread_mutex_unlock(&ring.lock);
         if (!have) {
             if (ended)
-                return;
+                break;
             if (wait_for(writer, ring.ready_fd, POLLIN)) {
                 std::uint64_t count = 0;
                 [[maybe_unused]] const ssize_t n = read(ring.ready_fd, &count, sizeof count);
             }
             continue;
         }
-        const outbound_block& block = ring.blocks[ring.first];
-        write_text(writer, block.data.get(), block.length);
+        const bool lent = write_text(writer, ring.block(index), ring.lengths[index], true);
         if (writer.refused)
             ring.refused.store(true, std::memory_order_relaxed);
         pthread_mutex_lock(&ring.lock);
-        ring.first = (ring.first + 1) % RING_BLOCKS;
         --ring.filled;
-        pthread_cond_signal(&ring.emptied);
+        if (lent) {
+            ring.lent_until[index] = writer.ends.fed;
+            ++ring.lent;
+        } else {
+            // Copied into the pipe, or not written at all: free at once. Only the oldest
+            // filled block can be, and only once no block before it is still lent.
+            if (ring.lent == 0)
+                ring.first = (ring.first + 1) % RING_BLOCKS;
+            else {
+                ring.lent_until[index] = 0;
+                ++ring.lent;
+            }
+            pthread_cond_signal(&ring.freed);
+        }
         pthread_mutex_unlock(&ring.lock);
     }
+    close_input(writer.ends);
 }
 
-// Feeds the rest of the input with a maker thread, once `first` (already made) has been
-// written; false, with nothing done, when the thread or what it needs cannot be had.
-bool feed_in_parallel(piece_reader& reader, outbound_block& first, feed_writer& writer)
+// Feeds the first block and then the rest of the input with a maker thread; false, with
+// nothing done, when the thread or what it needs cannot be had.
+bool feed_in_parallel(piece_reader& reader, const char* first, std::size_t first_length, feed_writer& writer)
 {
-    block_ring ring{reader, {}};
-    const std::size_t capacity = block_capacity(reader);
-    for (std::size_t i = 1; i < RING_BLOCKS; ++i) {
-        ring.blocks[i].data.reset(new (std::nothrow) char[capacity]);
-        if (!ring.blocks[i].data)
-            return false;
-    }
+    block_ring ring{reader};
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    ring.capacity = (block_capacity(reader) + page - 1) / page * page;
+    void* memory = mmap(nullptr, RING_BLOCKS * ring.capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return false;
+    ring.memory = static_cast<char*>(memory);
     ring.ready_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (ring.ready_fd < 0)
-        return false;
-    ring.blocks[0] = std::move(first);
-    ring.filled = 1;
     pthread_t maker;
-    if (!start_maker(maker, ring)) {
-        first = std::move(ring.blocks[0]);
-        close(ring.ready_fd);
-        return false;
+    const bool started = ring.ready_fd >= 0 && start_maker(maker, ring);
+    if (started) {
+        write_blocks(ring, first, first_length, writer);
+        pthread_join(maker, nullptr);
     }
-    write_blocks(ring, writer);
-    pthread_join(maker, nullptr);
-    close(ring.ready_fd);
-    return true;
+    if (ring.ready_fd >= 0)
+        close(ring.ready_fd);
+    // The pipe keeps the pages it still holds.
+    munmap(memory, RING_BLOCKS * ring.capacity);
+    return started;
 }
 
 } // namespace
@@ -314,17 +394,12 @@ int feed_preprocessor(assembler_context& ctx, const source_input& input, preproc
     piece_reader reader = make_piece_reader(input.stream);
     // The first block starts with the prelude.
     const std::string prelude = source_prelude(ctx);
-    outbound_block block;
-    block.data.reset(new char[prelude.size() + block_capacity(reader)]);
-    std::memcpy(block.data.get(), prelude.data(), prelude.size());
-    char* pieces = nullptr;
-    const std::size_t length = next_pieces(reader, pieces);
-    block.length = prelude.size() + transform_outbound(std::string_view(pieces, length), block.data.get() + prelude.size());
+    const std::unique_ptr<char[]> first(new char[prelude.size() + block_capacity(reader)]);
+    std::memcpy(first.get(), prelude.data(), prelude.size());
+    const std::size_t length = prelude.size() + make_block(reader, first.get() + prelude.size());
     // An input that the first block holds whole needs no second thread.
-    if (reader.drained || !feed_in_parallel(reader, block, writer))
-        feed_in_turn(reader, block, writer);
-    close(ends.input_fd);
-    ends.input_fd = -1;
+    if (reader.drained || !feed_in_parallel(reader, first.get(), length, writer))
+        feed_in_turn(reader, first.get(), length, writer);
     return reader.error;
 }
 

@@ -174,31 +174,33 @@ std::string outbound(std::string_view text)
 
 // Texts made of what the transform looks at: every character it stops at, directive words,
 // character constants, backslashes, NUL bytes, short and long lines, and lines just short
-// of, at, and past the length where a line is cut into pieces.
-std::string random_text(std::mt19937& random, std::size_t lines)
+// of, at, and past the length where a line is cut into pieces. Some have no string and no
+// comment, so that long stretches of lines are scanned outside them.
+std::string random_text(std::mt19937& random, std::size_t lines, std::size_t long_every)
 {
     static constexpr std::array<std::string_view, 24> fragments{
-        "#", ";", "\"", "'", "\\", " ", "x", "lda ", "#$12", "ifdef", "define", "include", "if ", "if(",
-        "endif", "else", "undef", "##", "'a'", "'\\''", "'#'", "'\\#'", std::string_view("\0", 1), "\xff",
+        "#", "'", "\\", " ", "x", "lda ", "#$12", "ifdef", "define", "include", "if ", "if(", "endif",
+        "else", "undef", "##", "'a'", "'\\''", "'#'", "'\\#'", std::string_view("\0", 1), "\xff", ";", "\"",
     };
+    const std::size_t usable = random() % 3 == 0 ? fragments.size() - 2 : fragments.size();
     constexpr std::size_t most = LINE_BUFFER_SIZE - 1;
     std::string text;
     for (std::size_t line = 0; line < lines; ++line) {
         std::size_t length = random() % 40;
-        if (random() % 8 == 0)
+        if (random() % long_every == 0)
             length = most - 8 + random() % 16 + (random() % 2) * most; // around one cut or two
         const std::size_t start = text.size();
         while (text.size() - start < length) {
             if (random() % 3 == 0)
                 text += static_cast<char>('a' + random() % 26);
             else
-                text += fragments[random() % fragments.size()];
+                text += fragments[random() % usable];
         }
         if (random() % 16 != 0 || line + 1 == lines)
             text += '\n';
     }
     if (random() % 2 == 0)
-        text += fragments[random() % fragments.size()]; // a last line without a line feed
+        text += fragments[random() % usable]; // a last line without a line feed
     return text;
 }
 
@@ -226,7 +228,9 @@ TEST(outbound_transform, a_run_of_pieces_gives_what_each_piece_gives_on_its_own)
 {
     std::mt19937 random(20240611);
     for (int round = 0; round < 300; ++round) {
-        const std::string text = random_text(random, 1 + random() % 60);
+        // Some texts of many short lines, longer than a piece can be in all.
+        const bool many = round % 4 == 0;
+        const std::string text = many ? random_text(random, 1000 + random() % 1000, 500) : random_text(random, 1 + random() % 60, 8);
         const std::string expected = reference::outbound(text);
         ASSERT_EQ(outbound_block(text), expected) << "round " << round;
         // The same text in runs that end wherever a piece ends.
