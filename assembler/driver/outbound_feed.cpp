@@ -187,7 +187,10 @@ void feed_in_turn(piece_reader& reader, char* block, std::size_t length, feed_wr
 // (its reader has yet to read them), those filled (made, not yet written), then the free
 // ones, which the maker fills. A lent block is free again once the pipe's reader has read
 // past its end. The writer never waits on the maker without taking the preprocessor's
-// output meanwhile, so the maker tells it of each block by `ready_fd`.
+// output meanwhile, so the maker tells it of each block by `ready_fd`. Every block but
+// the last holds nearly a whole read block of text, so a pipe that holds less than the
+// ring can never hold all of its blocks while the maker waits for one; into a larger
+// pipe the blocks are copied instead.
 constexpr std::size_t RING_BLOCKS = 8;
 // The maker only reads, transforms and copies, with no deep calls.
 constexpr std::size_t MAKER_STACK = 1 << 18;
@@ -205,7 +208,6 @@ struct block_ring {
     std::size_t lent = 0;
     std::size_t filled = 0;
     bool ended = false;     // the maker has read the input to its end
-    bool maker_waits = false;
     bool writer_waits = false;
     // The preprocessor reads no more: the maker only reads the rest of the input.
     std::atomic<bool> refused{false};
@@ -233,20 +235,8 @@ void* make_blocks(void* argument)
     block_ring& ring = *static_cast<block_ring*>(argument);
     for (;;) {
         pthread_mutex_lock(&ring.lock);
-        bool tell = false;
-        while (ring.lent + ring.filled == RING_BLOCKS) {
-            ring.maker_waits = true;
-            tell = tell || writer_to_tell(ring);
-            if (tell) {
-                pthread_mutex_unlock(&ring.lock);
-                tell_writer(ring);
-                tell = false;
-                pthread_mutex_lock(&ring.lock);
-                continue;
-            }
+        while (ring.lent + ring.filled == RING_BLOCKS)
             pthread_cond_wait(&ring.freed, &ring.lock);
-        }
-        ring.maker_waits = false;
         const std::size_t index = (ring.first + ring.lent + ring.filled) % RING_BLOCKS;
         pthread_mutex_unlock(&ring.lock);
         if (ring.refused.load(std::memory_order_relaxed)) {
@@ -258,7 +248,7 @@ void* make_blocks(void* argument)
             break;
         pthread_mutex_lock(&ring.lock);
         ++ring.filled;
-        tell = writer_to_tell(ring);
+        const bool tell = writer_to_tell(ring);
         pthread_mutex_unlock(&ring.lock);
         if (tell)
             tell_writer(ring);
@@ -290,10 +280,7 @@ bool start_maker(pthread_t& maker, block_ring& ring)
     return started;
 }
 
-// Frees the lent blocks the pipe's reader has read. When the maker waits for a block and
-// the writer has none to write, the oldest lent one is freed all the same, with fresh
-// pages in place of those the pipe still holds, so that the two never wait on each other.
-// Called with the lock held.
+// Frees the lent blocks the pipe's reader has read. Called with the lock held.
 void free_lent_blocks(block_ring& ring, const feed_writer& writer)
 {
     if (ring.lent == 0)
@@ -302,11 +289,6 @@ void free_lent_blocks(block_ring& ring, const feed_writer& writer)
     const std::size_t read = unread <= writer.ends.fed ? writer.ends.fed - unread : 0;
     const std::size_t lent = ring.lent;
     while (ring.lent > 0 && ring.lent_until[ring.first] <= read) {
-        ring.first = (ring.first + 1) % RING_BLOCKS;
-        --ring.lent;
-    }
-    if (ring.lent > 0 && ring.filled == 0 && ring.maker_waits) {
-        madvise(ring.block(ring.first), ring.capacity, MADV_DONTNEED);
         ring.first = (ring.first + 1) % RING_BLOCKS;
         --ring.lent;
     }
@@ -370,6 +352,11 @@ bool feed_in_parallel(piece_reader& reader, const char* first, std::size_t first
     if (memory == MAP_FAILED)
         return false;
     ring.memory = static_cast<char*>(memory);
+    // Lent blocks are freed by asking the pipe how much of its text is still unread.
+    const int pipe_size = fcntl(writer.ends.input_fd, F_GETPIPE_SZ);
+    writer.may_lend = pipe_size > 0 &&
+                      static_cast<std::size_t>(pipe_size) < RING_BLOCKS * (reader.block_size - LINE_BUFFER_SIZE) &&
+                      waiting_bytes(writer.ends.input_fd) != SIZE_MAX;
     ring.ready_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     pthread_t maker;
     const bool started = ring.ready_fd >= 0 && start_maker(maker, ring);

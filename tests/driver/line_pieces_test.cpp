@@ -66,8 +66,13 @@ std::vector<std::string> pieces_by_runs(const std::string& text)
     std::vector<std::string> pieces;
     piece_reader reader = make_piece_reader(stream);
     char* run = nullptr;
-    while (const std::size_t n = next_pieces(reader, run))
+    while (const std::size_t n = next_pieces(reader, run)) {
+        // Short of the end, less than a piece is left out of a block.
+        if (!reader.drained) {
+            EXPECT_GT(n + LINE_BUFFER_SIZE, reader.block_size);
+        }
         cut_into_pieces(std::string_view(run, n), pieces);
+    }
     std::fclose(stream);
     return pieces;
 }
