@@ -280,13 +280,17 @@ bool start_maker(pthread_t& maker, block_ring& ring)
     return started;
 }
 
-// Frees the lent blocks the pipe's reader has read. Called with the lock held.
-void free_lent_blocks(block_ring& ring, const feed_writer& writer)
+// How much of what has been fed the pipe's reader has read.
+std::size_t read_from_pipe(const feed_writer& writer)
 {
-    if (ring.lent == 0)
-        return;
     const std::size_t unread = waiting_bytes(writer.ends.input_fd);
-    const std::size_t read = unread <= writer.ends.fed ? writer.ends.fed - unread : 0;
+    return unread <= writer.ends.fed ? writer.ends.fed - unread : 0;
+}
+
+// Frees the lent blocks that were read once `read` bytes had been. Called with the lock
+// held.
+void free_lent_blocks(block_ring& ring, std::size_t read)
+{
     const std::size_t lent = ring.lent;
     while (ring.lent > 0 && ring.lent_until[ring.first] <= read) {
         ring.first = (ring.first + 1) % RING_BLOCKS;
@@ -301,8 +305,11 @@ void write_blocks(block_ring& ring, const char* first, std::size_t first_length,
 {
     write_text(writer, first, first_length, false);
     for (;;) {
+        // Only this thread changes what is lent. The pipe is asked before the lock is
+        // taken, since it answers only once its reader has done with it.
+        const std::size_t read_so_far = ring.lent > 0 ? read_from_pipe(writer) : 0;
         pthread_mutex_lock(&ring.lock);
-        free_lent_blocks(ring, writer);
+        free_lent_blocks(ring, read_so_far);
         const bool have = ring.filled > 0;
         const bool ended = ring.ended;
         ring.writer_waits = !have && !ended;
