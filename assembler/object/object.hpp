@@ -161,6 +161,9 @@ struct object {
 
     symbol_table symbols;       // every name of the pass, with its label
     reference_index references; // pending references by level and by name
+    // Labels of generated names (they start with "$", which no source can write) defined
+    // since the current input file began: they are forgotten at its end.
+    std::vector<symbol_id> generated_defined;
 };
 
 // Index of a segment in `segments`; ids other than DATA, ZERO and BSS give TEXT.
