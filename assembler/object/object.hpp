@@ -48,7 +48,8 @@ struct external {
     symbol_id name = NO_SYMBOL; // the label named, in the object's symbol table
     std::uint32_t level = 0;    // scope_level when the reference was made
     // Set when a scope close turned it into a fixup; such entries stay in place until
-    // finish_pass removes them, so the list may hold them while a pass runs.
+    // the list is compacted (by a close that finds it mostly resolved, and by
+    // finish_pass), so the list may hold them while a pass runs.
     bool resolved = false;
     bool fixed_reach = false; // see fixup::fixed_reach
 };
@@ -117,6 +118,7 @@ struct segment {
     // taken out since then clears it.
     bool labels_sorted = false;
     std::vector<external> externals; // unresolved references, in creation order; see `resolved`
+    std::size_t resolved_externals = 0; // entries of `externals` marked resolved
     std::vector<fixup> fixups;       // resolved references, in resolution order
     std::vector<expression_reference> expression_refs; // not settled yet, in creation order
     std::array<std::vector<fixup_entry>, reloc_class_count> fixup_tables;
@@ -161,6 +163,9 @@ struct object {
 
     symbol_table symbols;       // every name of the pass, with its label
     reference_index references; // pending references by level and by name
+    // How many references the lists must hold before a close compacts them (tests make
+    // it small).
+    std::size_t least_compacted = 1 << 15;
     // Labels of generated names (they start with "$", which no source can write) defined
     // since the current input file began: they are forgotten at its end.
     std::vector<symbol_id> generated_defined;
