@@ -112,7 +112,7 @@ void make_fixup(object& obj, segment& seg, std::uint32_t index)
     external& ref = seg.externals[index];
     symbol& label = obj.symbols[ref.name]; // chosen names are defined
     label.used = true;
-    seg.fixups.push_back({ref.address, ref.type, ref.addend, label.base, label.value, ref.fixed_reach});
+    seg.fixups.push_back({ref.address, ref.addend, label.value, ref.type, label.base, ref.fixed_reach});
     ref.resolved = true;
     ++seg.resolved_externals;
 }
@@ -181,7 +181,7 @@ void drop_resolved_references(object& obj)
 void add_reference(object& obj, ref_type type, std::string_view name, std::int32_t addend, bool fixed_reach)
 {
     segment& seg = current_segment(obj);
-    seg.externals.push_back({seg.position, type, addend, obj.symbols.intern(name), obj.scope_level, false, fixed_reach});
+    seg.externals.push_back({seg.position, addend, obj.symbols.intern(name), obj.scope_level, type, false, fixed_reach});
     index_new_references(obj);
 }
 

@@ -120,7 +120,7 @@ TEST(Resolution, DirectlyAppendedExternalsAreResolvedToo)
     object_fixture f;
     open_scope(f.obj);
     define_label(f.obj, "x", 4);
-    segment_of(f.obj, segment_id::bss).externals.push_back({7, '<', 0, f.obj.symbols.intern("x"), 1});
+    segment_of(f.obj, segment_id::bss).externals.push_back({7, 0, f.obj.symbols.intern("x"), 1, '<'});
     close_scope(f.obj);
     EXPECT_EQ(segment_of(f.obj, segment_id::bss).fixups.size(), 1u);
 }
