@@ -16,16 +16,19 @@
 
 namespace kestrel {
 
-std::size_t block_capacity(const piece_reader& reader)
+std::size_t make_block(std::string_view prefix, std::string_view pieces, char* block)
 {
-    return OUTBOUND_GROWTH * reader.block_size;
+    prefix.copy(block, prefix.size());
+    return prefix.size() + transform_outbound(pieces, block + prefix.size());
 }
 
-std::size_t make_block(piece_reader& reader, char* block)
+char* room_for(block_buffer& buffer, std::size_t size)
 {
-    char* pieces = nullptr;
-    const std::size_t length = next_pieces(reader, pieces);
-    return transform_outbound(std::string_view(pieces, length), block);
+    if (buffer.capacity < size) {
+        buffer.data.reset(new char[size]);
+        buffer.capacity = size;
+    }
+    return buffer.data.get();
 }
 
 void read_rest(piece_reader& reader)
@@ -98,9 +101,11 @@ void* make_blocks(void* argument)
             read_rest(ring.reader);
             break;
         }
-        ring.lengths[index] = make_block(ring.reader, ring.block(index));
-        if (ring.lengths[index] == 0)
+        char* pieces = nullptr;
+        const std::size_t length = next_pieces(ring.reader, pieces);
+        if (length == 0)
             break;
+        ring.lengths[index] = make_block({}, std::string_view(pieces, length), ring.block(index));
         pthread_mutex_lock(&ring.lock);
         ++ring.filled;
         const bool tell = writer_to_tell(ring);
@@ -148,11 +153,10 @@ void free_lent_blocks(block_ring& ring, std::size_t read)
         pthread_cond_signal(&ring.freed);
 }
 
-// Writes `first`, then the ring's blocks as they are made, until the maker has ended;
-// then closes the preprocessor's input.
-void write_blocks(block_ring& ring, const char* first, std::size_t first_length, feed_writer& writer)
+// Writes the ring's blocks as they are made, until the maker has ended; then closes the
+// preprocessor's input.
+void write_blocks(block_ring& ring, feed_writer& writer)
 {
-    write_text(writer, first, first_length, false);
     for (;;) {
         // Only this thread changes what is lent. The pipe is asked before the lock is
         // taken, since it answers only once its reader has done with it.
@@ -199,11 +203,11 @@ void write_blocks(block_ring& ring, const char* first, std::size_t first_length,
 
 } // namespace
 
-bool feed_in_parallel(piece_reader& reader, const char* first, std::size_t first_length, feed_writer& writer)
+bool feed_in_parallel(piece_reader& reader, std::string_view prelude, std::string_view first, feed_writer& writer)
 {
     block_ring ring{reader};
     const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    ring.capacity = (block_capacity(reader) + page - 1) / page * page;
+    ring.capacity = (prelude.size() + OUTBOUND_GROWTH * reader.block_size + page - 1) / page * page;
     void* memory = mmap(nullptr, RING_BLOCKS * ring.capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED)
         return false;
@@ -213,11 +217,13 @@ bool feed_in_parallel(piece_reader& reader, const char* first, std::size_t first
     writer.may_lend = pipe_size > 0 &&
                       static_cast<std::size_t>(pipe_size) < RING_BLOCKS * (reader.block_size - LINE_BUFFER_SIZE) &&
                       waiting_bytes(writer.ends.input_fd) != SIZE_MAX;
+    ring.lengths[0] = make_block(prelude, first, ring.block(0));
+    ring.filled = 1;
     ring.ready_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     pthread_t maker;
     const bool started = ring.ready_fd >= 0 && start_maker(maker, ring);
     if (started) {
-        write_blocks(ring, first, first_length, writer);
+        write_blocks(ring, writer);
         pthread_join(maker, nullptr);
     }
     if (ring.ready_fd >= 0)

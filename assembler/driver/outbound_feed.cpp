@@ -5,14 +5,14 @@
 #include "assembler/driver/line_pieces.hpp"
 #include "assembler/driver/outbound_blocks.hpp"
 #include "assembler/driver/preprocessor_arguments.hpp"
+#include "assembler/driver/source_transforms.hpp"
 
 #include <array>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <ctime>
-#include <memory>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace kestrel {
@@ -62,17 +62,24 @@ private:
     bool was_pending_ = false;
 };
 
-// Writes `length` bytes of `block`, then makes and writes the rest of the outbound text
-// block after block, in this thread.
-void feed_in_turn(piece_reader& reader, char* block, std::size_t length, feed_writer& writer)
+// Writes `prelude` and the outbound form of `first`, the run the reader handed out
+// first, then makes and writes the rest of the outbound text block after block, in this
+// thread.
+void feed_in_turn(piece_reader& reader, std::string_view prelude, std::string_view first, feed_writer& writer)
 {
+    block_buffer buffer;
+    char* block = room_for(buffer, prelude.size() + OUTBOUND_GROWTH * first.size());
+    std::size_t length = make_block(prelude, first, block);
     while (length > 0) {
         write_text(writer, block, length, false);
         if (writer.refused) {
             read_rest(reader);
             break;
         }
-        length = make_block(reader, block);
+        char* pieces = nullptr;
+        const std::size_t size = next_pieces(reader, pieces);
+        block = room_for(buffer, OUTBOUND_GROWTH * size);
+        length = make_block({}, std::string_view(pieces, size), block);
     }
     close_input(writer.ends);
 }
@@ -85,14 +92,13 @@ int feed_preprocessor(assembler_context& ctx, const source_input& input, preproc
     pipe_signal_blocked blocked;
     feed_writer writer = make_feed_writer(ends, early, messages);
     piece_reader reader = make_piece_reader(input.stream);
-    // The first block starts with the prelude.
     const std::string prelude = source_prelude(ctx);
-    const std::unique_ptr<char[]> first(new char[prelude.size() + block_capacity(reader)]);
-    std::memcpy(first.get(), prelude.data(), prelude.size());
-    const std::size_t length = prelude.size() + make_block(reader, first.get() + prelude.size());
-    // An input that the first block holds whole needs no second thread.
-    if (reader.drained || !feed_in_parallel(reader, first.get(), length, writer))
-        feed_in_turn(reader, first.get(), length, writer);
+    char* pieces = nullptr;
+    const std::size_t size = next_pieces(reader, pieces);
+    const std::string_view first(pieces, size);
+    // An input that the first run holds whole needs no second thread.
+    if (reader.drained || !feed_in_parallel(reader, prelude, first, writer))
+        feed_in_turn(reader, prelude, first, writer);
     blocked.raised = writer.pipe_signal;
     return reader.error;
 }

@@ -4,6 +4,7 @@
 #include "assembler/driver/held_messages.hpp"
 #include "assembler/driver/line_pieces.hpp"
 #include "assembler/driver/line_reader.hpp"
+#include "assembler/driver/outbound_blocks.hpp"
 #include "assembler/driver/preprocessor_arguments.hpp"
 #include "assembler/driver/round_trip.hpp"
 #include "assembler/driver/source_transforms.hpp"
@@ -11,8 +12,6 @@
 #include "common/temporary_file.hpp"
 
 #include <cerrno>
-#include <cstring>
-#include <memory>
 #include <string>
 #include <sys/wait.h>
 
@@ -47,23 +46,23 @@ bool write_preprocessor_input(assembler_context& ctx, const source_input& input,
 {
     piece_reader reader = make_piece_reader(input.stream);
     const std::string prelude = source_prelude(ctx);
-    const std::unique_ptr<char[]> block(new char[prelude.size() + OUTBOUND_GROWTH * reader.block_size]);
-    std::memcpy(block.get(), prelude.data(), prelude.size());
-    std::size_t length = prelude.size();
+    std::string_view prefix = prelude; // written ahead of the first block
+    block_buffer buffer;
     char* pieces = nullptr;
     while (const std::size_t size = next_pieces(reader, pieces)) {
-        length += transform_outbound(std::string_view(pieces, size), block.get() + length);
-        if (!write_all(destination, block.get(), length)) {
+        char* block = room_for(buffer, prefix.size() + OUTBOUND_GROWTH * size);
+        const std::size_t length = make_block(prefix, std::string_view(pieces, size), block);
+        prefix = {};
+        if (!write_all(destination, block, length)) {
             report_system_error(ctx.diag, severity::error, WRITE_FAILED);
             return false;
         }
-        length = 0;
     }
     if (reader.error != 0) {
         report_reason(ctx, input.name.c_str(), reader.error);
         return false;
     }
-    if (!write_all(destination, block.get(), length)) {
+    if (!write_all(destination, prefix.data(), prefix.size())) {
         report_system_error(ctx.diag, severity::error, WRITE_FAILED);
         return false;
     }
