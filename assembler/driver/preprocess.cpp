@@ -25,7 +25,7 @@ constexpr const char* READ_FAILED = "Error: Unable to read a temp file";
 
 bool write_all(std::FILE* destination, const char* text, std::size_t size)
 {
-    return std::fwrite(text, 1, size, destination) == size;
+    return size == 0 || std::fwrite(text, 1, size, destination) == size;
 }
 
 

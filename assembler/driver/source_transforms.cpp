@@ -55,7 +55,7 @@ constexpr std::array<std::uint8_t, 256> stops = make_stops();
 #if defined(__SSE2__)
 // The characters are looked for a chunk at a time.
 constexpr std::size_t CHUNK = 16;
-constexpr std::size_t MOST_STOPS = 5; // the most characters one state stops at
+constexpr std::size_t MOST_STOPS = 4; // the most characters one state stops at
 
 // For each state, every character it stops at repeated across a chunk (a state that stops
 // at fewer repeats its first one).
@@ -124,11 +124,19 @@ private:
     const char* text_;
     std::size_t size_;
 #if defined(__SSE2__)
-    std::size_t chunk_ = SIZE_MAX; // where the chunk looked at last starts
-    std::uint8_t chunk_state_ = 0;
+    std::size_t chunk_ = 0;        // where the chunk looked at last starts
+    std::uint8_t chunk_state_ = 0; // the state it was looked at for; none yet
     std::uint32_t chunk_stops_ = 0;
 #endif
 };
+
+// The most characters a "#" with its directive word, or a character constant, reaches.
+constexpr std::size_t LONGEST_WORD = std::max_element(directive_words.begin(), directive_words.end(),
+                                                      [](std::string_view a, std::string_view b) {
+                                                          return a.size() < b.size();
+                                                      })->size();
+constexpr std::size_t LONGEST_CONSTANT = 4;
+constexpr std::size_t LONGEST_REACH = std::max(LONGEST_WORD + 1, LONGEST_CONSTANT);
 
 // The characters of a character constant at the start of `rest` that are passed over
 // as text, so that its ";" or double quote is not taken for a comment or a string; a
@@ -145,20 +153,12 @@ std::size_t character_constant_skip(std::string_view rest)
 // none past the end of its piece (the line feed, or `limit`).
 std::string_view start_of_constant(const char* text, std::size_t i, std::size_t limit)
 {
-    std::size_t end = std::min(limit, i + 4);
+    std::size_t end = std::min(limit, i + LONGEST_CONSTANT);
     for (std::size_t j = i + 1; j < end; ++j)
         if (text[j] == '\n')
             end = j + 1;
     return std::string_view(text + i, end - i);
 }
-
-// The most characters a "#" with its directive word, or a character constant, reaches.
-constexpr std::size_t LONGEST_WORD = std::max_element(directive_words.begin(), directive_words.end(),
-                                                      [](std::string_view a, std::string_view b) {
-                                                          return a.size() < b.size();
-                                                      })->size();
-constexpr std::size_t LONGEST_CONSTANT = 4;
-constexpr std::size_t LONGEST_REACH = std::max(LONGEST_WORD + 1, LONGEST_CONSTANT);
 
 // Where the piece being scanned starts, and so where a long line is cut if no line feed
 // ends the piece first. Outside strings and comments line feeds are passed over unseen, so
@@ -168,7 +168,8 @@ struct piece_bounds {
     const char* text;
     std::size_t size;
     std::size_t start = 0;
-    std::size_t checked = 0; // no line feed in [start, checked) but the one `start` follows
+    std::size_t checked = 0; // every line feed before it has been seen: `start` follows the last
+                             // one, or a cut after it
     std::size_t limit = std::min(size, MOST_PER_PIECE); // one past the last character the piece can have
 
     // A piece starts at `at`, after a line feed or a cut.
