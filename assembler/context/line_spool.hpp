@@ -52,6 +52,7 @@ struct line_spool {
 
     // Each record is written against the one before it.
     std::uint32_t last_file = UINT32_MAX; // none yet
+    const char* last_file_name = nullptr; // its name as the records give it
     unsigned long last_line = 0;
     segment_id last_segment = segment_id::text;
     std::uint32_t last_end = 0;

@@ -27,6 +27,30 @@ void assemble_line(std::string_view line, object& obj)
     finish_line(obj, line);
 }
 
+// The same for the listing alone: the line is followed as one run of bytes until one of
+// its statements switches the segment or moves the position, which nearly none does.
+void assemble_listed_line(std::string_view line, object& obj)
+{
+    line_run run = start_line_run(obj);
+    bool in_run = true;
+    for_each_statement(line, [&](std::string_view text) {
+        const statement_start before = in_run ? run_statement_start(obj, run) : note_statement_start(obj);
+        statement_cursor cursor = make_cursor(text);
+        cursor.colon_after = separator_after(line, text) == ':';
+        assemble_statement(cursor, obj);
+        if (!in_run)
+            record_statement(obj, before, 0);
+        else if (!continue_line_run(obj, run, before)) {
+            leave_line_run(obj, run, before);
+            in_run = false;
+        }
+    });
+    if (in_run)
+        finish_line_run(obj, run, line);
+    else
+        finish_line(obj, line);
+}
+
 } // namespace
 
 void read_tracked_pieces(piece_reader& reader, object& obj, bool turn_back)
@@ -43,6 +67,7 @@ void read_tracked_pieces(piece_reader& reader, object& obj, bool turn_back)
     if (ctx.settings.features.locations)
         ctx.diag.place = &sources.current;
 
+    const bool listing_only = sources.listing.wanted && !sources.keep_places;
     open_scope(obj);
     select_segment(obj, segment_id::text);
     line_marker marker;
@@ -62,7 +87,10 @@ void read_tracked_pieces(piece_reader& reader, object& obj, bool turn_back)
             transform_inbound(piece, length);
         if (piece[0] == '#')
             continue;
-        assemble_line(std::string_view(piece, length), obj);
+        if (listing_only)
+            assemble_listed_line(std::string_view(piece, length), obj);
+        else
+            assemble_line(std::string_view(piece, length), obj);
     }
     // The messages of the end of the file name its last line.
     close_scope(obj);

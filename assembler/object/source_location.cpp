@@ -49,6 +49,16 @@ void add_to_line(Records& records, std::size_t line_first, const line_record& re
     records.push_back(record);
 }
 
+// The line's text without its line feed or carriage returns.
+std::string_view without_line_end(std::string_view line)
+{
+    if (!line.empty() && line.back() == '\n')
+        line.remove_suffix(1);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+        line.remove_suffix(1);
+    return line;
+}
+
 } // namespace
 
 statement_start note_statement_start(const object& obj)
@@ -80,9 +90,24 @@ void finish_line(object& obj, std::string_view line)
     line_spool& listing = obj.ctx.sources.listing;
     if (listing.line.empty())
         return;
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-        line.remove_suffix(1);
-    spool_line(listing, line, obj.ctx.diag);
+    spool_line(listing, without_line_end(line), obj.ctx.diag);
+}
+
+void leave_line_run(object& obj, const line_run& run, const statement_start& before)
+{
+    source_tracking& sources = obj.ctx.sources;
+    if (before.position != run.start || run.labels_defined)
+        sources.listing.line.push_back({sources.current, run.segment, run.start, before.position - run.start});
+    record_statement(obj, before, 0);
+}
+
+void finish_line_run(object& obj, const line_run& run, std::string_view line)
+{
+    source_tracking& sources = obj.ctx.sources;
+    const std::uint32_t length = *run.position - run.start;
+    if (length > 0 || run.labels_defined)
+        spool_record(sources.listing, {sources.current, run.segment, run.start, length}, without_line_end(line),
+                     obj.ctx.diag);
 }
 
 void start_recording(source_tracking& sources, bool second_pass)

@@ -4,6 +4,7 @@
 #include "common/temporary_file.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -73,12 +74,19 @@ void fail(line_spool& spool, diagnostics& diag, const char* subject)
     spool.used = 0;
 }
 
+// A block for `limit` bytes and the record that goes past them, with the bytes after it
+// that a reader may read.
+std::unique_ptr<char[]> make_block(std::size_t limit)
+{
+    return std::make_unique_for_overwrite<char[]>(limit + MOST_HEADER + MOST_LINE_TEXT + SPOOL_READ_SLACK);
+}
+
 // Where no temporary file can be made (TMPDIR unusable, say) the records stay in memory,
 // as a listing always could: the block grows to twice its size.
 void grow_block(line_spool& spool)
 {
     const std::size_t limit = spool.block_limit * 2;
-    auto grown = std::make_unique_for_overwrite<char[]>(limit + MOST_HEADER + MOST_LINE_TEXT);
+    auto grown = make_block(limit);
     std::memcpy(grown.get(), spool.block.get(), spool.used);
     spool.block = std::move(grown);
     spool.block_limit = limit;
@@ -108,9 +116,11 @@ void write_block(line_spool& spool, diagnostics& diag)
     spool.used = 0;
 }
 
+// The number of a file, numbering it when it first appears. The file of the record before
+// is the one asked for nearly always: its name's address tells it.
 std::uint32_t file_number(line_spool& spool, std::string_view file)
 {
-    if (spool.last_file != NO_FILE && file.data() == spool.files[spool.last_file].data())
+    if (file.data() == spool.last_file_name && spool.last_file != NO_FILE)
         return spool.last_file;
     const auto [found, added] =
         spool.file_numbers.try_emplace(file.data(), static_cast<std::uint32_t>(spool.files.size()));
@@ -121,40 +131,66 @@ std::uint32_t file_number(line_spool& spool, std::string_view file)
     return found->second;
 }
 
-char* put_record(line_spool& spool, char* at, const line_record& record, std::string_view text)
+// The text's leading blanks, up to what a tag counts.
+std::size_t leading_blanks(std::string_view text)
+{
+    if (text.size() >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data(), 8);
+        // Bits set at the first byte that is no blank, in the byte order of the memory.
+        const std::uint64_t other = word ^ 0x2020202020202020u;
+        if (other != 0 && std::endian::native == std::endian::little)
+            return static_cast<std::size_t>(std::countr_zero(other)) / 8;
+    }
+    std::size_t blanks = 0;
+    while (blanks < MOST_TAG_BLANKS && blanks < text.size() && text[blanks] == ' ')
+        ++blanks;
+    return blanks;
+}
+
+// `text` is the line's text without its leading `blanks`.
+char* put_record(line_spool& spool, char* at, const line_record& record, std::size_t blanks, std::string_view text)
 {
     const std::uint32_t file = file_number(spool, record.place.file);
     unsigned long& highest = spool.highest_lines[file];
     highest = std::max(highest, record.place.line);
 
-    std::size_t blanks = 0;
-    while (blanks < MOST_TAG_BLANKS && blanks < text.size() && text[blanks] == ' ')
-        ++blanks;
-    text.remove_prefix(blanks);
-    char* const tag_at = at++;
     auto tag = static_cast<std::uint8_t>(blanks * BLANKS_UNIT);
-    if (file != spool.last_file) {
-        tag |= FILE_CHANGES;
-        at = put_varint(at, file);
+    const bool follows = file == spool.last_file && record.segment == spool.last_segment &&
+                         record.place.line == spool.last_line + 1 && record.start == spool.last_end;
+    if (follows && record.length < 0x80 && text.size() < 0x80) {
+        // The usual record: the next line, its bytes after the last ones, all small.
+        at[0] = static_cast<char>(tag);
+        at[1] = static_cast<char>(record.length);
+        at[2] = static_cast<char>(text.size());
+        at += 3;
+    } else {
+        char* const tag_at = at++;
+        if (file != spool.last_file) {
+            tag |= FILE_CHANGES;
+            at = put_varint(at, file);
+        }
+        if (record.segment != spool.last_segment) {
+            tag |= SEGMENT_CHANGES;
+            *at++ = static_cast<char>(record.segment);
+        }
+        if (record.place.line != spool.last_line + 1) {
+            tag |= LINE_JUMPS;
+            at = put_varint(at, zigzag(static_cast<std::int64_t>(record.place.line - (spool.last_line + 1))));
+        }
+        if (record.start != spool.last_end) {
+            tag |= START_JUMPS;
+            at = put_varint(at, zigzag(static_cast<std::int32_t>(record.start - spool.last_end)));
+        }
+        *tag_at = static_cast<char>(tag);
+        at = put_varint(at, record.length);
+        at = put_varint(at, text.size());
     }
-    if (record.segment != spool.last_segment) {
-        tag |= SEGMENT_CHANGES;
-        *at++ = static_cast<char>(record.segment);
-    }
-    if (record.place.line != spool.last_line + 1) {
-        tag |= LINE_JUMPS;
-        at = put_varint(at, zigzag(static_cast<std::int64_t>(record.place.line - (spool.last_line + 1))));
-    }
-    if (record.start != spool.last_end) {
-        tag |= START_JUMPS;
-        at = put_varint(at, zigzag(static_cast<std::int32_t>(record.start - spool.last_end)));
-    }
-    *tag_at = static_cast<char>(tag);
-    at = put_varint(at, record.length);
-    at = put_varint(at, text.size());
-    at = std::copy(text.begin(), text.end(), at);
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
 
     spool.last_file = file;
+    spool.last_file_name = record.place.file.data();
     spool.last_line = record.place.line;
     spool.last_segment = record.segment;
     spool.last_end = record.start + record.length;
@@ -191,7 +227,7 @@ int refill(spool_reader& reader, std::size_t need)
     if (!spool.file)
         return EIO;
     if (!reader.buffer)
-        reader.buffer = std::make_unique_for_overwrite<char[]>(READ_BLOCK);
+        reader.buffer = std::make_unique_for_overwrite<char[]>(READ_BLOCK + SPOOL_READ_SLACK);
     char* const buffer = reader.buffer.get();
     std::size_t size = static_cast<std::size_t>(reader.end - reader.next);
     if (size > 0) // nothing is read yet at the first refill
@@ -205,8 +241,10 @@ int refill(spool_reader& reader, std::size_t need)
             continue;
         if (got < 0)
             return errno;
-        if (got == 0)
+        if (got == 0) {
+            reader.file_ended = true;
             return EIO;
+        }
         size += static_cast<std::size_t>(got);
         reader.end = buffer + size;
         reader.file_offset += static_cast<std::uint64_t>(got);
@@ -220,6 +258,85 @@ bool is_segment(std::uint8_t value)
                        [value](segment_id id) { return static_cast<std::uint8_t>(id) == value; });
 }
 
+// Decodes the header of the record at `at`, against `last`, into `line` (all but its
+// text), reading nothing at or past `end`: the header's size and in `text_size` the
+// text's; 0 when the header runs past `end` or says what was never written.
+std::size_t decode_header(const char* at, const char* end, std::size_t files, const spooled_line& last,
+                          spooled_line& line, std::size_t& text_size)
+{
+    const std::uint32_t last_end = last.start + last.length;
+    line.file = last.file;
+    line.segment = last.segment;
+    if (end - at >= 3) {
+        const auto tag = static_cast<std::uint8_t>(at[0]);
+        const auto length = static_cast<std::uint8_t>(at[1]);
+        const auto size = static_cast<std::uint8_t>(at[2]);
+        if ((tag & (BLANKS_UNIT - 1)) == 0 && ((length | size) & 0x80) == 0 && last.file != NO_FILE) {
+            // The usual record: nothing changes but what the tag has no flag for.
+            line.blanks = tag / BLANKS_UNIT;
+            line.line = last.line + 1;
+            line.start = last_end;
+            line.length = length;
+            text_size = size;
+            return 3;
+        }
+    }
+    varint_reader in{at, end};
+    bool ok = in.at != in.end;
+    const std::uint8_t tag = ok ? static_cast<std::uint8_t>(*in.at++) : 0;
+    line.blanks = tag / BLANKS_UNIT;
+    if (tag & FILE_CHANGES) {
+        const std::uint64_t file = in.next();
+        ok = ok && file < files;
+        line.file = static_cast<std::uint32_t>(file);
+    }
+    if (tag & SEGMENT_CHANGES) {
+        const std::uint8_t segment = in.at != in.end ? static_cast<std::uint8_t>(*in.at++) : 0;
+        ok = ok && is_segment(segment);
+        line.segment = static_cast<segment_id>(segment);
+    }
+    line.line = last.line + 1 + (tag & LINE_JUMPS ? static_cast<unsigned long>(unzigzag(in.next())) : 0);
+    line.start = last_end + (tag & START_JUMPS ? static_cast<std::uint32_t>(unzigzag(in.next())) : 0);
+    line.length = static_cast<std::uint32_t>(in.next());
+    text_size = in.next();
+    ok = ok && in.ok && line.file != NO_FILE && text_size <= MOST_LINE_TEXT;
+    return ok ? static_cast<std::size_t>(in.at - at) : 0;
+}
+
+spool_read read_failed(spool_reader& reader, diagnostics& diag, int error)
+{
+    errno = error;
+    report_system_error(diag, severity::error, READ_FAILED);
+    reader.left = 0;
+    reader.count = 0;
+    return spool_read::failed;
+}
+
+// The line's text as records keep it: no longer than MOST_LINE_TEXT, and its leading
+// blanks (as many as a tag counts) taken off into `blanks`.
+std::string_view record_text(std::string_view text, std::size_t& blanks)
+{
+    if (text.size() > MOST_LINE_TEXT)
+        text.remove_suffix(text.size() - MOST_LINE_TEXT);
+    blanks = leading_blanks(text);
+    text.remove_prefix(blanks);
+    return text;
+}
+
+// False when the spool has failed now (reported).
+bool spool_one(line_spool& spool, const line_record& record, std::size_t blanks, std::string_view text,
+               diagnostics& diag)
+{
+    if (!spool.block)
+        spool.block = make_block(spool.block_limit);
+    spool.used = static_cast<std::size_t>(put_record(spool, spool.block.get() + spool.used, record, blanks, text) -
+                                          spool.block.get());
+    ++spool.count;
+    if (spool.used >= spool.block_limit)
+        write_block(spool, diag);
+    return !spool.failed;
+}
+
 } // namespace
 
 void restart_spool(line_spool& spool)
@@ -231,6 +348,7 @@ void restart_spool(line_spool& spool)
     spool.highest_lines.clear();
     spool.file_numbers.clear();
     spool.last_file = NO_FILE;
+    spool.last_file_name = nullptr;
     spool.last_line = 0;
     spool.last_segment = segment_id::text;
     spool.last_end = 0;
@@ -239,24 +357,43 @@ void restart_spool(line_spool& spool)
 
 void spool_line(line_spool& spool, std::string_view text, diagnostics& diag)
 {
-    if (spool.failed) {
-        spool.line.clear();
-        return;
-    }
-    text = text.substr(0, MOST_LINE_TEXT);
-    if (!spool.block)
-        spool.block = std::make_unique_for_overwrite<char[]>(spool.block_limit + MOST_HEADER + MOST_LINE_TEXT);
-    for (const line_record& record : spool.line) {
-        spool.used = static_cast<std::size_t>(put_record(spool, spool.block.get() + spool.used, record, text) -
-                                              spool.block.get());
-        ++spool.count;
-        if (spool.used >= spool.block_limit) {
-            write_block(spool, diag);
-            if (spool.failed)
+    if (!spool.failed) {
+        std::size_t blanks = 0;
+        text = record_text(text, blanks);
+        for (const line_record& record : spool.line)
+            if (!spool_one(spool, record, blanks, text, diag))
                 break;
-        }
     }
     spool.line.clear();
+}
+
+void spool_record(line_spool& spool, const line_record& record, std::string_view text, diagnostics& diag)
+{
+    if (spool.failed)
+        return;
+    std::size_t blanks = 0;
+    text = record_text(text, blanks);
+    // The usual record (see put_record), on a path of its own: the next line of the file,
+    // its bytes right after the last ones.
+    if (spool.last_file_name && record.place.file.data() == spool.last_file_name && record.segment == spool.last_segment &&
+        record.place.line == spool.last_line + 1 && record.start == spool.last_end && record.length < 0x80 &&
+        text.size() < 0x80) {
+        char* const at = spool.block.get() + spool.used;
+        at[0] = static_cast<char>(blanks * BLANKS_UNIT);
+        at[1] = static_cast<char>(record.length);
+        at[2] = static_cast<char>(text.size());
+        std::memcpy(at + 3, text.data(), text.size());
+        spool.used += 3 + text.size();
+        ++spool.count;
+        unsigned long& highest = spool.highest_lines[spool.last_file];
+        highest = std::max(highest, record.place.line);
+        spool.last_line = record.place.line;
+        spool.last_end += record.length;
+        if (spool.used >= spool.block_limit)
+            write_block(spool, diag);
+        return;
+    }
+    spool_one(spool, record, blanks, text, diag);
 }
 
 bool finish_spool(line_spool& spool, diagnostics& diag)
@@ -293,46 +430,52 @@ spool_reader read_spool(const line_spool& spool)
 
 spool_read next_spooled(spool_reader& reader, diagnostics& diag)
 {
+    reader.count = 0;
     if (reader.left == 0)
         return spool_read::end;
-    if (static_cast<std::size_t>(reader.end - reader.next) < MOST_HEADER)
-        refill(reader, MOST_HEADER); // near the end fewer bytes are left, which is no error yet
-    spooled_line& line = reader.line;
-    const std::uint32_t last_end = line.start + line.length;
-    varint_reader in{reader.next, reader.end};
-    bool ok = in.at != in.end;
-    const std::uint8_t tag = ok ? static_cast<std::uint8_t>(*in.at++) : 0;
-    line.blanks = tag / BLANKS_UNIT;
-    if (tag & FILE_CHANGES) {
-        const std::uint64_t file = in.next();
-        ok = ok && file < reader.spool->files.size();
-        line.file = static_cast<std::uint32_t>(file);
+    const std::size_t files = reader.spool->files.size();
+    const bool more_in_file = reader.spool->file != nullptr;
+    const std::size_t most = static_cast<std::size_t>(std::min<std::uint64_t>(SPOOL_BATCH, reader.left));
+    const char* at = reader.next;
+    const char* end = reader.end;
+    std::size_t count = 0;
+    // The texts handed out point into the buffer, which a read of the file moves: the
+    // file is read only before the first record of a batch.
+    while (count < most) {
+        if (static_cast<std::size_t>(end - at) < MOST_HEADER && more_in_file && !reader.file_ended) {
+            if (count > 0)
+                break;
+            reader.next = at;
+            refill(reader, MOST_HEADER); // near the end fewer bytes are left, which is no error yet
+            at = reader.next;
+            end = reader.end;
+        }
+        spooled_line& line = reader.lines[count];
+        std::size_t text_size = 0;
+        const std::size_t header = decode_header(at, end, files, count > 0 ? reader.lines[count - 1] : reader.last,
+                                                 line, text_size);
+        // The file ends early or holds what was never written to it.
+        if (header == 0)
+            return read_failed(reader, diag, EIO);
+        if (static_cast<std::size_t>(end - at) < header + text_size) {
+            if (count > 0 && more_in_file)
+                break;
+            reader.next = at;
+            const int error = more_in_file ? refill(reader, header + text_size) : EIO;
+            if (error != 0)
+                return read_failed(reader, diag, error);
+            at = reader.next;
+            end = reader.end;
+        }
+        line.text = std::string_view(at + header, text_size);
+        at += header + text_size;
+        ++count;
     }
-    if (tag & SEGMENT_CHANGES) {
-        const std::uint8_t segment = in.at != in.end ? static_cast<std::uint8_t>(*in.at++) : 0;
-        ok = ok && is_segment(segment);
-        line.segment = static_cast<segment_id>(segment);
-    }
-    line.line += 1 + (tag & LINE_JUMPS ? static_cast<unsigned long>(unzigzag(in.next())) : 0);
-    line.start = last_end + (tag & START_JUMPS ? static_cast<std::uint32_t>(unzigzag(in.next())) : 0);
-    line.length = static_cast<std::uint32_t>(in.next());
-    const std::uint64_t text_size = in.next();
-    ok = ok && in.ok && line.file != NO_FILE && text_size <= MOST_LINE_TEXT;
-    const auto header = static_cast<std::size_t>(in.at - reader.next);
-    // The file ends early or holds what was never written to it.
-    int error = ok ? 0 : EIO;
-    if (ok && static_cast<std::size_t>(reader.end - reader.next) < header + text_size)
-        error = refill(reader, header + text_size);
-    if (error != 0) {
-        errno = error;
-        report_system_error(diag, severity::error, READ_FAILED);
-        reader.left = 0;
-        return spool_read::failed;
-    }
-    line.text = std::string_view(reader.next + header, text_size);
-    reader.next += header + text_size;
-    --reader.left;
-    return spool_read::line;
+    reader.next = at;
+    reader.left -= count;
+    reader.count = count;
+    reader.last = reader.lines[count - 1];
+    return spool_read::lines;
 }
 
 } // namespace kestrel

@@ -21,12 +21,16 @@ void restart_spool(line_spool& spool);
 // line's text. The first failure to make or write the temporary file is reported; the
 // spool then takes nothing more, and no listing is written.
 void spool_line(line_spool& spool, std::string_view text, diagnostics& diag);
+// The same for a line of one record, which spool.line does not hold.
+void spool_record(line_spool& spool, const line_record& record, std::string_view text, diagnostics& diag);
 
 // Everything spooled is ready to be read; false when the spool has failed (reported
 // when it failed, or now if the last write fails).
 bool finish_spool(line_spool& spool, diagnostics& diag);
 
-// One record as read back; `text` stays valid until the next read.
+// One record as read back; `text` stays valid until the next read. At least
+// SPOOL_READ_SLACK bytes after the text may be read as well (what they hold means nothing),
+// so that a short text can be copied in one piece of a fixed size.
 struct spooled_line {
     std::uint32_t file = UINT32_MAX; // its number in line_spool::files
     unsigned long line = 0;
@@ -37,7 +41,11 @@ struct spooled_line {
     std::string_view text;
 };
 
-enum class spool_read { line, end, failed };
+inline constexpr std::size_t SPOOL_READ_SLACK = 32;
+// How many records a read hands out at most.
+inline constexpr std::size_t SPOOL_BATCH = 64;
+
+enum class spool_read { lines, end, failed };
 
 struct spool_reader {
     const line_spool* spool = nullptr;
@@ -46,14 +54,18 @@ struct spool_reader {
     const char* end = nullptr;
     std::uint64_t file_offset = 0; // where the next read of the file starts
     std::uint64_t left = 0;        // records still to come
-    spooled_line line;             // the record read last, which the next is decoded against
+    bool file_ended = false;       // a read of the file found no more
+    spooled_line last;             // the record read last, which the next is decoded against
+    std::size_t count = 0;         // records the last read handed out, in `lines`
+    spooled_line lines[SPOOL_BATCH];
 };
 
 // Reads from the first record on; the spool must have been finished.
 spool_reader read_spool(const line_spool& spool);
 
-// The next record into reader.line: `end` after the last one; `failed` (reported) when
-// the file cannot be read or does not hold what was written to it.
+// The next records, in order, into reader.lines (reader.count of them, at least one):
+// `end` after the last one; `failed` (reported) when the file cannot be read or does not
+// hold what was written to it.
 spool_read next_spooled(spool_reader& reader, diagnostics& diag);
 
 } // namespace kestrel

@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -60,10 +61,13 @@ std::vector<sample_line> read_all(const line_spool& spool, diagnostics& diag, sp
 {
     std::vector<sample_line> lines;
     spool_reader reader = read_spool(spool);
-    while ((last = next_spooled(reader, diag)) == spool_read::line) {
-        const spooled_line& got = reader.line;
-        lines.push_back({spool.files.at(got.file), got.line, got.segment, got.start, got.length,
-                         std::string(got.blanks, ' ') + std::string(got.text)});
+    while ((last = next_spooled(reader, diag)) == spool_read::lines) {
+        EXPECT_GT(reader.count, 0u);
+        for (std::size_t i = 0; i < reader.count; ++i) {
+            const spooled_line& got = reader.lines[i];
+            lines.push_back({spool.files.at(got.file), got.line, got.segment, got.start, got.length,
+                             std::string(got.blanks, ' ') + std::string(got.text)});
+        }
     }
     return lines;
 }
@@ -112,7 +116,7 @@ TEST_P(spool_round_trip, RecordsComeBackAsWritten)
     ASSERT_TRUE(finish_spool(spool, diag));
     EXPECT_EQ(spool.file != nullptr, GetParam() < IN_MEMORY);
 
-    spool_read last = spool_read::line;
+    spool_read last = spool_read::lines;
     expect_same_lines(read_all(spool, diag, last), lines);
     EXPECT_EQ(last, spool_read::end);
     EXPECT_EQ(spool.files, (std::vector<std::string_view>{MAIN, HEADER}));
@@ -120,7 +124,96 @@ TEST_P(spool_round_trip, RecordsComeBackAsWritten)
     EXPECT_EQ(messages.take(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(block_limits, spool_round_trip, ::testing::Values(IN_MEMORY, 1, 37));
+// Many records as a pass makes them: mostly the next line with the next bytes, with
+// every kind of change among them, lines of several records, texts short and long, and
+// a new pass halfway whose records alone come back.
+std::vector<sample_line> generated_lines(std::mt19937& random, std::size_t count)
+{
+    const std::string_view files[] = {MAIN, HEADER, "x.s"};
+    const segment_id segments[] = {segment_id::text, segment_id::data, segment_id::zero, segment_id::bss};
+    const auto chance = [&random](unsigned percent) { return random() % 100 < percent; };
+    std::vector<sample_line> lines;
+    sample_line last{MAIN, 0, segment_id::text, 0x8000, 0, ""};
+    unsigned long file_lines[3] = {0, 0, 0}; // where each file is
+    std::size_t file = 0;
+    while (lines.size() < count) {
+        sample_line line = last;
+        if (chance(5)) {
+            file_lines[file] = last.line;
+            file = random() % 3;
+            line.file = files[file];
+            last.line = file_lines[file];
+        }
+        if (chance(5))
+            line.segment = segments[random() % 4];
+        // Lines go back as well as ahead; only x.s has lines near the largest number.
+        const unsigned long back = std::min<unsigned long>(last.line, 1 + random() % 20);
+        line.line = chance(85) ? last.line + 1 : chance(60) ? last.line + 2 + random() % 50 : last.line - back;
+        if (file == 2 && chance(10))
+            line.line = ULONG_MAX - random() % 3;
+        line.start = chance(85) ? last.start + last.length : static_cast<std::uint32_t>(random() * 2654435761u);
+        line.length = chance(75) ? random() % 9 : chance(80) ? random() % 200 : random() % 100000;
+        line.text = std::string(chance(60) ? 4 : random() % 20, ' ');
+        const std::size_t size = chance(85) ? random() % 40 : chance(95) ? random() % 300 : MOST_LINE_TEXT + 50;
+        for (std::size_t i = 0; i < size; ++i)
+            line.text += static_cast<char>(chance(2) ? random() % 256 : 'a' + random() % 26);
+        // A few records of one line: its bytes in several places.
+        const std::size_t records = chance(90) ? 1 : 2 + random() % 3;
+        for (std::size_t i = 0; i < records && lines.size() < count; ++i) {
+            lines.push_back(line);
+            last = line;
+            line.start += line.length + random() % 3;
+        }
+    }
+    return lines;
+}
+
+// Spools the lines, a line's records with spool_line and a lone record of a line either
+// way, as the readers of the sources do.
+void spool_generated(line_spool& spool, const std::vector<sample_line>& lines, std::mt19937& random,
+                     diagnostics& diag)
+{
+    for (std::size_t i = 0; i < lines.size();) {
+        std::size_t end = i + 1;
+        while (end < lines.size() && lines[end].line == lines[i].line && lines[end].file == lines[i].file &&
+               lines[end].text == lines[i].text)
+            ++end;
+        if (end - i == 1 && random() % 2 == 0) {
+            const sample_line& one = lines[i];
+            spool_record(spool, {{one.file, one.line}, one.segment, one.start, one.length}, one.text, diag);
+        } else {
+            for (std::size_t k = i; k < end; ++k)
+                spool.line.push_back({{lines[k].file, lines[k].line}, lines[k].segment, lines[k].start, lines[k].length});
+            spool_line(spool, lines[i].text, diag);
+        }
+        i = end;
+    }
+}
+
+TEST_P(spool_round_trip, GeneratedRecordsComeBackAsWritten)
+{
+    spool.block_limit = GetParam();
+    std::mt19937 random(GetParam() + 7);
+    spool_generated(spool, generated_lines(random, 3000), random, diag);
+    restart_spool(spool);
+    const std::vector<sample_line> lines = generated_lines(random, 6000);
+    spool_generated(spool, lines, random, diag);
+    ASSERT_TRUE(finish_spool(spool, diag));
+
+    spool_read last = spool_read::lines;
+    expect_same_lines(read_all(spool, diag, last), lines);
+    EXPECT_EQ(last, spool_read::end);
+    for (std::size_t file = 0; file < spool.files.size(); ++file) {
+        unsigned long highest = 0;
+        for (const sample_line& line : lines)
+            if (line.file == spool.files[file])
+                highest = std::max(highest, line.line);
+        EXPECT_EQ(spool.highest_lines[file], highest) << spool.files[file];
+    }
+    EXPECT_EQ(messages.take(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(block_limits, spool_round_trip, ::testing::Values(IN_MEMORY, 1, 37, SPOOL_BLOCK));
 
 TEST_F(spool_fixture, RestartKeepsOnlyTheLastPass)
 {
@@ -129,7 +222,7 @@ TEST_F(spool_fixture, RestartKeepsOnlyTheLastPass)
     const std::vector<sample_line> second{{HEADER, 4, segment_id::data, 2, 1, " .byt 1"}};
     spool_all(spool, second, diag);
     ASSERT_TRUE(finish_spool(spool, diag));
-    spool_read last = spool_read::line;
+    spool_read last = spool_read::lines;
     expect_same_lines(read_all(spool, diag, last), second);
     EXPECT_EQ(spool.files, (std::vector<std::string_view>{HEADER}));
 }
@@ -139,7 +232,7 @@ TEST_F(spool_fixture, FileCutShortIsAReadError)
     spool_all(spool, sample_lines(), diag);
     ASSERT_TRUE(finish_spool(spool, diag));
     ASSERT_EQ(ftruncate(fileno(spool.file.get()), 40), 0);
-    spool_read last = spool_read::line;
+    spool_read last = spool_read::lines;
     const std::vector<sample_line> got = read_all(spool, diag, last);
     EXPECT_EQ(last, spool_read::failed);
     EXPECT_LT(got.size(), sample_lines().size());
@@ -171,7 +264,7 @@ TEST_F(spool_fixture, WithoutATemporaryFileMemoryHoldsThem)
     EXPECT_FALSE(spool.file);
     std::vector<sample_line> expected = sample_lines();
     expected.insert(expected.end(), second.begin(), second.end());
-    spool_read last = spool_read::line;
+    spool_read last = spool_read::lines;
     expect_same_lines(read_all(spool, diag, last), expected);
     EXPECT_EQ(last, spool_read::end);
     EXPECT_EQ(messages.take(), "");
