@@ -27,7 +27,6 @@ const std::string& new_forward_name(generated_labels& anon, unsigned level)
     ++anon.forward_counter;
     std::string& slot = anon.forward_names[level];
     slot = format_name("$NextBranch", level, anon.forward_counter);
-    anon.generated.push_back(slot);
     return slot;
 }
 
@@ -36,7 +35,6 @@ const std::string& new_backward_name(generated_labels& anon, unsigned level)
     ++anon.backward_counter;
     std::string& slot = anon.backward_names[level];
     slot = format_name("$PrevBranch", level, anon.backward_counter);
-    anon.generated.push_back(slot);
     return slot;
 }
 
@@ -45,7 +43,6 @@ std::string nop_label_name(generated_labels& anon)
     ++anon.nop_counter;
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "$NopLabel$%u", anon.nop_counter);
-    anon.generated.emplace_back(buffer);
     return buffer;
 }
 
@@ -57,7 +54,6 @@ const std::string& position_label_name(generated_labels& anon)
         std::snprintf(buffer, sizeof buffer, "$Here$%u", anon.position_counter);
         anon.position_name = buffer;
         anon.position_defined = false;
-        anon.generated.push_back(anon.position_name);
     }
     return anon.position_name;
 }

@@ -16,7 +16,6 @@ struct generated_labels {
     std::uint32_t backward_counter = 0;
     std::map<unsigned, std::string> forward_names;  // next "+" label of each level
     std::map<unsigned, std::string> backward_names; // latest "-" label of each level
-    std::vector<std::string> generated;             // names the current file may define
     // The name that "*" (the current position) stands for in the statement being
     // assembled: made when the statement first reads a "*", defined at the statement's
     // position before anything of it is emitted or evaluated.

@@ -78,14 +78,16 @@ void relocation_table::seal()
     const auto by_address = [](const value_type& a, const value_type& b) { return a.first < b.first; };
     if (!std::is_sorted(pending_.begin(), pending_.end(), by_address))
         sort_by_address(pending_);
-    entries_.clear();
-    entries_.reserve(pending_.size());
+    // One entry per address is kept, in place: the last of each run of equal addresses.
+    std::size_t kept = 0;
     for (const value_type& entry : pending_) {
-        if (!entries_.empty() && entries_.back().first == entry.first)
-            entries_.back() = entry;
+        if (kept > 0 && pending_[kept - 1].first == entry.first)
+            pending_[kept - 1] = entry;
         else
-            entries_.push_back(entry);
+            pending_[kept++] = entry;
     }
+    pending_.resize(kept);
+    entries_.swap(pending_);
     std::vector<value_type>().swap(pending_);
 }
 
@@ -107,6 +109,11 @@ void relocation_table::erase(std::uint32_t address)
 relocation_table build_relocation_table(const segment& seg, const undefined_list& names)
 {
     relocation_table table;
+    std::size_t count = 0;
+    for (reloc_class cls : collection_order)
+        count += seg.fixup_tables[static_cast<std::size_t>(cls)].size() +
+                 seg.extern_tables[static_cast<std::size_t>(cls)].size();
+    table.reserve(count);
     for (reloc_class cls : collection_order)
         for (const fixup_entry& fix : seg.fixup_tables[static_cast<std::size_t>(cls)])
             table.add(fix.address, make_entry(cls, static_cast<std::uint8_t>(fix.target), fix.kept_low));

@@ -27,6 +27,8 @@ class relocation_table {
 public:
     using value_type = std::pair<std::uint32_t, relocation_entry>;
 
+    // Room for `count` entries, so that adding them never moves the ones added before.
+    void reserve(std::size_t count) { pending_.reserve(count); }
     // Adds entries in any order; a later entry for an address replaces an earlier one.
     void add(std::uint32_t address, const relocation_entry& entry) { pending_.push_back({address, entry}); }
     // Sorts what was added; call once after the last add.

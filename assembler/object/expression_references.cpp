@@ -28,7 +28,7 @@ void settle_expression_references(object& obj, std::uint32_t closing_level)
             const reference_place place(obj, seg, ref.address);
             const settled_value settled = obj.settle_expression(obj, ref);
             if (settled.result == settle_result::settled)
-                seg.fixups.push_back({ref.address, ref.type, 0, settled.base, settled.value, false});
+                seg.fixups.push_back({ref.address, 0, settled.value, ref.type, settled.base, false});
             return settled.result != settle_result::open;
         };
         std::erase_if(seg.expression_refs, done);

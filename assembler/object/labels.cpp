@@ -141,6 +141,8 @@ void define_label(object& obj, std::string_view name, std::uint32_t value, segme
     label.value = value;
     label.slot = static_cast<std::uint32_t>(names.size());
     names.push_back(number);
+    if (!name.empty() && name.front() == '$')
+        obj.generated_defined.push_back(number);
     note_label_defined(obj.references, number);
 }
 
@@ -183,14 +185,13 @@ void forget_label(object& obj, std::string_view name)
     note_label_undefined(obj.references, id);
 }
 
-void forget_labels(object& obj, const std::vector<std::string>& names)
+void forget_labels(object& obj, const std::vector<symbol_id>& ids)
 {
     // First every label is marked as no longer defined, then each list that held one is
     // compacted in order, the sorted part of a segment's outer list counted anew.
     std::vector<std::pair<segment_id, scope_key>> lists;
-    for (const std::string& name : names) {
-        const symbol_id id = obj.symbols.find(name);
-        if (id == NO_SYMBOL || !obj.symbols[id].defined)
+    for (const symbol_id id : ids) {
+        if (!obj.symbols[id].defined)
             continue;
         symbol& label = obj.symbols[id];
         label.defined = false;

@@ -31,9 +31,9 @@ struct label_lookup {
 // Does not mark the label as used.
 label_lookup find_label(const object& obj, std::string_view name);
 void forget_label(object& obj, std::string_view name);
-// Forgets every defined label of `names` at once. The lists they leave keep their order,
-// so whatever of them sort_labels_ahead has put in name order stays so.
-void forget_labels(object& obj, const std::vector<std::string>& names);
+// Forgets every label of `ids` that is defined, all at once. The lists they leave keep
+// their order, so whatever of them sort_labels_ahead has put in name order stays so.
+void forget_labels(object& obj, const std::vector<symbol_id>& ids);
 
 // One label of a segment as the writers and the listing give it.
 struct listed_label {

@@ -62,6 +62,7 @@ void start_pass(object& obj)
     }
     obj.symbols = symbol_table{};
     obj.references = reference_index{};
+    obj.generated_defined.clear();
     obj.check_overwrites = warning_enabled(obj.ctx.settings, "overwrite");
     obj.check_width_claims = warning_enabled(obj.ctx.settings, "rep-sep");
     obj.check_mnemonic_labels = warning_enabled(obj.ctx.settings, "mnemonic-label");

@@ -41,28 +41,32 @@ inline constexpr std::size_t reloc_class_count = 5;
 // The kinds are the numbers the O65 link option carries.
 enum class link_kind : std::uint8_t { none = o65::LINK_NONE, group = o65::LINK_GROUP, page = o65::LINK_PAGE };
 
+// A large program makes hundreds of thousands of references and fixups: their words
+// come first and their bytes last, so that no padding lies between them.
 struct external {
     std::uint32_t address = 0; // first placeholder byte
-    ref_type type = 0;
     std::int32_t addend = 0;
     symbol_id name = NO_SYMBOL; // the label named, in the object's symbol table
     std::uint32_t level = 0;    // scope_level when the reference was made
+    ref_type type = 0;
     // Set when a scope close turned it into a fixup; such entries stay in place until
-    // finish_pass removes them, so the list may hold them while a pass runs.
+    // the list is compacted (by a close that finds it mostly resolved, and by
+    // finish_pass), so the list may hold them while a pass runs.
     bool resolved = false;
     bool fixed_reach = false; // see fixup::fixed_reach
 };
 
 struct fixup {
     std::uint32_t address = 0;
-    ref_type type = 0;
     std::int32_t addend = 0;
+    std::uint32_t value = 0; // the label's value at resolution time
+    ref_type type = 0;
     segment_id target = segment_id::text; // what the label's value counts from; absolute: a constant
-    std::uint32_t value = 0;               // the label's value at resolution time
     // A branch whose distance its own statement fixes (the jump over a .nop filler): it
     // always reaches, so it is never marked for lengthening.
     bool fixed_reach = false;
 };
+static_assert(sizeof(external) == 20 && sizeof(fixup) == 16);
 
 // A reference whose value is an expression of labels rather than one label plus a
 // constant (`end - start`, `len * 2`). The object keeps the tree without looking into
@@ -117,6 +121,7 @@ struct segment {
     // taken out since then clears it.
     bool labels_sorted = false;
     std::vector<external> externals; // unresolved references, in creation order; see `resolved`
+    std::size_t resolved_externals = 0; // entries of `externals` marked resolved
     std::vector<fixup> fixups;       // resolved references, in resolution order
     std::vector<expression_reference> expression_refs; // not settled yet, in creation order
     std::array<std::vector<fixup_entry>, reloc_class_count> fixup_tables;
@@ -161,6 +166,12 @@ struct object {
 
     symbol_table symbols;       // every name of the pass, with its label
     reference_index references; // pending references by level and by name
+    // How many references the lists must hold before a close compacts them (tests make
+    // it small).
+    std::size_t least_compacted = 1 << 15;
+    // Labels of generated names (they start with "$", which no source can write) defined
+    // since the current input file began: they are forgotten at its end.
+    std::vector<symbol_id> generated_defined;
 };
 
 // Index of a segment in `segments`; ids other than DATA, ZERO and BSS give TEXT.

@@ -112,8 +112,22 @@ void make_fixup(object& obj, segment& seg, std::uint32_t index)
     external& ref = seg.externals[index];
     symbol& label = obj.symbols[ref.name]; // chosen names are defined
     label.used = true;
-    seg.fixups.push_back({ref.address, ref.type, ref.addend, label.base, label.value, ref.fixed_reach});
+    seg.fixups.push_back({ref.address, ref.addend, label.value, ref.type, label.base, ref.fixed_reach});
     ref.resolved = true;
+    ++seg.resolved_externals;
+}
+
+// The lists are compacted once they are large and at least half resolved, so that they
+// hold about what is still pending rather than every reference of the pass.
+bool worth_compacting(const object& obj)
+{
+    std::size_t listed = 0;
+    std::size_t resolved = 0;
+    for (const segment& seg : obj.segments) {
+        listed += seg.externals.size();
+        resolved += seg.resolved_externals;
+    }
+    return listed >= obj.least_compacted && 2 * resolved >= listed;
 }
 
 } // namespace
@@ -146,12 +160,28 @@ void resolve_references(object& obj, std::uint32_t closing_level)
         for (const std::uint32_t index : chosen[slot])
             make_fixup(obj, obj.segments[slot], index);
     }
+    if (worth_compacting(obj))
+        drop_resolved_references(obj);
+}
+
+void drop_resolved_references(object& obj)
+{
+    for (segment& seg : obj.segments) {
+        std::erase_if(seg.externals, [](const external& ref) { return ref.resolved; });
+        seg.resolved_externals = 0;
+    }
+    // The handles of the index point into the lists, so it is made anew: every leftover
+    // reference is pending again, which is what it is to any later close (it resolves at
+    // the first close of its level or below that finds its name defined, whichever list
+    // of the index it waits in).
+    obj.references = reference_index{};
+    index_new_references(obj);
 }
 
 void add_reference(object& obj, ref_type type, std::string_view name, std::int32_t addend, bool fixed_reach)
 {
     segment& seg = current_segment(obj);
-    seg.externals.push_back({seg.position, type, addend, obj.symbols.intern(name), obj.scope_level, false, fixed_reach});
+    seg.externals.push_back({seg.position, addend, obj.symbols.intern(name), obj.scope_level, type, false, fixed_reach});
     index_new_references(obj);
 }
 

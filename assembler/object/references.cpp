@@ -85,10 +85,10 @@ void classify_fixups(object& obj, segment& seg)
 void finish_pass(object& obj)
 {
     report_open_expressions(obj);
+    drop_resolved_references(obj);
     for (const segment_id id : member_order) {
         segment& seg = segment_of(obj, id);
         seg.jump_marks.clear();
-        std::erase_if(seg.externals, [](const external& ref) { return ref.resolved; });
         for (auto& table : seg.fixup_tables)
             table.clear();
         for (auto& table : seg.extern_tables)
@@ -97,10 +97,6 @@ void finish_pass(object& obj)
         classify_fixups(obj, seg);
         rebuild_jump_marks(seg);
     }
-    // The lists were compacted, so the index is rebuilt: every leftover reference is
-    // pending again, which is what it is to any later close.
-    obj.references = reference_index{};
-    index_new_references(obj);
     sort_labels(obj);
 }
 

@@ -20,6 +20,9 @@ void note_label_undefined(reference_index& index, symbol_id name);
 
 // Enters the externals appended to any segment since the last call into the index.
 void index_new_references(object& obj);
+// Removes the resolved entries from every `externals` list (keeping the order of the
+// rest) and rebuilds the index over what is left.
+void drop_resolved_references(object& obj);
 
 // Classifies every reference of every segment, stores the final bytes, checks branch
 // ranges and rebuilds the jump marks for the next pass. Resolved entries are removed

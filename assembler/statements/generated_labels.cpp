@@ -21,16 +21,13 @@ void define_backward_label(object& obj, unsigned level)
     define_label_here(obj, name);
 }
 
+// Every generated label a file defined goes with its end. A pending forward name that
+// the next file defines is that file's, and goes with the next file's end: it must not
+// outlive it, or it would be exported as a global.
 void end_of_input_file(object& obj)
 {
-    generated_labels& anon = obj.ctx.anon;
-    forget_labels(obj, anon.generated);
-    anon.generated.clear();
-    // A pending forward name can be defined by the next file; it must not outlive that
-    // file either, or it would be exported as a global: it counts as generated there.
-    for (const auto& [level, name] : anon.forward_names)
-        if (!name.empty())
-            anon.generated.push_back(name);
+    forget_labels(obj, obj.generated_defined);
+    obj.generated_defined.clear();
 }
 
 } // namespace kestrel

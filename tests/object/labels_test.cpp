@@ -220,7 +220,7 @@ TEST(Labels, SortedAheadEndsAsSortedOnce)
 
 // Forgetting many labels at once keeps the order of what is left: the part already put
 // in name order stays sorted and counted as such, each label knows its new place, and a
-// name given twice or never defined is passed over.
+// label given twice or never defined is passed over.
 TEST(Labels, ForgettingAtOnceKeepsTheSortedPart)
 {
     object_fixture f;
@@ -236,7 +236,10 @@ TEST(Labels, ForgettingAtOnceKeepsTheSortedPart)
     std::vector<std::string> forgotten{names[0], names[5], "aa_late", names[5], "never_defined"};
     for (std::size_t i = 100; i < 3000; i += 3)
         forgotten.push_back(names[i]);
-    forget_labels(f.obj, forgotten);
+    std::vector<symbol_id> ids;
+    for (const std::string& name : forgotten)
+        ids.push_back(f.obj.symbols.intern(name));
+    forget_labels(f.obj, ids);
 
     const segment& seg = segment_of(f.obj, segment_id::text);
     const std::vector<symbol_id>& listed = seg.label_table.at(0);

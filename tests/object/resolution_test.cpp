@@ -120,7 +120,7 @@ TEST(Resolution, DirectlyAppendedExternalsAreResolvedToo)
     object_fixture f;
     open_scope(f.obj);
     define_label(f.obj, "x", 4);
-    segment_of(f.obj, segment_id::bss).externals.push_back({7, '<', 0, f.obj.symbols.intern("x"), 1});
+    segment_of(f.obj, segment_id::bss).externals.push_back({7, 0, f.obj.symbols.intern("x"), 1, '<'});
     close_scope(f.obj);
     EXPECT_EQ(segment_of(f.obj, segment_id::bss).fixups.size(), 1u);
 }
@@ -229,8 +229,10 @@ struct model {
     }
 };
 
-// Runs one random program on the object and on the model side by side.
-void run_random_program(std::uint32_t seed)
+// Runs one random program on the object and on the model side by side; the reference
+// lists are compacted at any close that finds them holding `least_compacted` entries,
+// at least half of them resolved.
+void run_random_program(std::uint32_t seed, std::size_t least_compacted)
 {
     std::mt19937 random(seed);
     auto pick = [&](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
@@ -239,6 +241,7 @@ void run_random_program(std::uint32_t seed)
     static const ref_type types[] = {'!', '<', '>', '@', '^'};
 
     object_fixture f;
+    f.obj.least_compacted = least_compacted;
     f.enable_warning("unused-label");
     model m;
     std::ostringstream trace;
@@ -280,7 +283,8 @@ void run_random_program(std::uint32_t seed)
     }
     finish_pass(f.obj);
 
-    SCOPED_TRACE("seed " + std::to_string(seed) + ": " + trace.str());
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", compacted from " + std::to_string(least_compacted) + ": " +
+                 trace.str());
     EXPECT_EQ(f.take_messages(), m.messages);
     for (std::size_t slot = 0; slot < 4; ++slot) {
         const segment& seg = f.obj.segments[slot];
@@ -310,12 +314,18 @@ void run_random_program(std::uint32_t seed)
     }
 }
 
+// Compacting the lists in the middle of a pass changes nothing a close resolves, nor
+// the order of the fixups: the random programs run as they come and with compaction at
+// nearly every close.
 TEST(Resolution, AgreesWithRescanningEveryCloseOnRandomPrograms)
 {
-    for (std::uint32_t seed = 1; seed <= 400; ++seed) {
-        run_random_program(seed);
-        if (::testing::Test::HasFailure())
-            break;
+    const std::size_t as_built = object_fixture{}.obj.least_compacted;
+    for (const std::size_t least_compacted : {as_built, std::size_t{2}}) {
+        for (std::uint32_t seed = 1; seed <= 400; ++seed) {
+            run_random_program(seed, least_compacted);
+            if (::testing::Test::HasFailure())
+                return;
+        }
     }
 }
 

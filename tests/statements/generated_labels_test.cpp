@@ -73,8 +73,6 @@ TEST_F(generated_labels_fixture, end_of_file_forgets_names_but_keeps_chains_and_
     EXPECT_FALSE(find_label(obj, "$NextBranch1$1").found);
     EXPECT_FALSE(find_label(obj, "$PrevBranch1$1").found);
     EXPECT_FALSE(find_label(obj, "$NopLabel$1").found);
-    // Only the pending forward name is left to go with the next file's end.
-    EXPECT_EQ(ctx.anon.generated, std::vector<std::string>{"$NextBranch1$2"});
     EXPECT_EQ(next_branch_name(ctx.anon, 1), "$NextBranch1$2");
     EXPECT_EQ(prev_branch_name(ctx.anon, 1), "$PrevBranch1$1");
     EXPECT_EQ(nop_label_name(ctx.anon), "$NopLabel$2");
