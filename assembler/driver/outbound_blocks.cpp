@@ -3,7 +3,6 @@
 #include "assembler/driver/source_transforms.hpp"
 
 #include <array>
-#include <atomic>
 #include <csignal>
 #include <cstdint>
 #include <fcntl.h>
@@ -67,8 +66,9 @@ struct block_ring {
     std::size_t filled = 0;
     bool ended = false;     // the maker has read the input to its end
     bool writer_waits = false;
-    // The preprocessor reads no more: the maker only reads the rest of the input.
-    std::atomic<bool> refused{false};
+    // The preprocessor reads no more: the maker only reads the rest of the input, and
+    // waits for no block (those lent will never be read).
+    bool refused = false;
     int ready_fd = -1;
 
     char* block(std::size_t index) const { return memory + index * capacity; }
@@ -93,11 +93,12 @@ void* make_blocks(void* argument)
     block_ring& ring = *static_cast<block_ring*>(argument);
     for (;;) {
         pthread_mutex_lock(&ring.lock);
-        while (ring.lent + ring.filled == RING_BLOCKS)
+        while (ring.lent + ring.filled == RING_BLOCKS && !ring.refused)
             pthread_cond_wait(&ring.freed, &ring.lock);
         const std::size_t index = (ring.first + ring.lent + ring.filled) % RING_BLOCKS;
+        const bool refused = ring.refused;
         pthread_mutex_unlock(&ring.lock);
-        if (ring.refused.load(std::memory_order_relaxed)) {
+        if (refused) {
             read_rest(ring.reader);
             break;
         }
@@ -178,24 +179,22 @@ void write_blocks(block_ring& ring, feed_writer& writer)
             continue;
         }
         const bool lent = write_text(writer, ring.block(index), ring.lengths[index], true);
-        if (writer.refused)
-            ring.refused.store(true, std::memory_order_relaxed);
         pthread_mutex_lock(&ring.lock);
         --ring.filled;
         if (lent) {
             ring.lent_until[index] = writer.ends.fed;
             ++ring.lent;
+        } else if (ring.lent == 0) {
+            // Copied into the pipe, or not written at all: free at once, unless a block
+            // before it is still lent; then it is freed with that one.
+            ring.first = (ring.first + 1) % RING_BLOCKS;
         } else {
-            // Copied into the pipe, or not written at all: free at once. Only the oldest
-            // filled block can be, and only once no block before it is still lent.
-            if (ring.lent == 0) {
-                ring.first = (ring.first + 1) % RING_BLOCKS;
-            } else {
-                ring.lent_until[index] = 0;
-                ++ring.lent;
-            }
-            pthread_cond_signal(&ring.freed);
+            ring.lent_until[index] = 0;
+            ++ring.lent;
         }
+        ring.refused = writer.refused;
+        if (!lent || ring.refused)
+            pthread_cond_signal(&ring.freed);
         pthread_mutex_unlock(&ring.lock);
     }
     close_input(writer.ends);
