@@ -169,25 +169,6 @@ std::size_t next_piece(piece_reader& reader, char*& piece)
     return length;
 }
 
-std::size_t next_pieces(piece_reader& reader, char*& data)
-{
-    if (reader.end - reader.begin < MOST_PER_PIECE && !reader.drained)
-        refill(reader);
-    char* start = reader.block.get() + reader.begin;
-    std::size_t length = reader.end - reader.begin;
-    // A piece ends after every line feed, and a line goes on in pieces of MOST_PER_PIECE
-    // characters: after the last line feed, every whole one of those ends a piece too.
-    // What is left is less than a piece.
-    if (!reader.drained) {
-        const void* line_feed = memrchr(start, '\n', length);
-        const std::size_t line = line_feed ? static_cast<const char*>(line_feed) - start + 1 : 0;
-        length = line + (length - line) / MOST_PER_PIECE * MOST_PER_PIECE;
-    }
-    reader.begin += length;
-    data = start;
-    return length;
-}
-
 std::size_t next_block(piece_reader& reader, char*& data)
 {
     if (reader.begin == reader.end && !reader.drained)

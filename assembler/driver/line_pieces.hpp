@@ -58,13 +58,6 @@ std::size_t waiting_bytes(int fd);
 // The piece may be changed in place and stays valid until the next call.
 std::size_t next_piece(piece_reader& reader, char*& piece);
 
-// The pieces next_piece would hand out next, as many whole ones as the block holds at
-// once: points `data` at them and returns their length, 0 at the end of the stream. They
-// end where a piece ends (after a line feed, at a cut of a long line, or at the end of the
-// stream), so each can be cut out of them again from their start; short of the end of
-// the stream, less than a piece is left out.
-std::size_t next_pieces(piece_reader& reader, char*& data);
-
 // Every byte the reader has not handed out yet, refilled block by block: points `data`
 // at the next block and returns its length, 0 at the end of the stream.
 std::size_t next_block(piece_reader& reader, char*& data);

@@ -1,9 +1,7 @@
 #include "assembler/driver/outbound_feed.hpp"
 
 #include "assembler/context/assembler_context.hpp"
-#include "assembler/driver/feed_writer.hpp"
 #include "assembler/driver/line_pieces.hpp"
-#include "assembler/driver/outbound_blocks.hpp"
 #include "assembler/driver/preprocessor_arguments.hpp"
 #include "assembler/driver/source_transforms.hpp"
 
@@ -11,11 +9,18 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <poll.h>
 #include <string>
-#include <string_view>
 #include <unistd.h>
 
 namespace kestrel {
+
+namespace {
+
+// How much outbound text is made ahead of what the pipe has taken.
+constexpr std::size_t FEED_CHUNK = 1 << 16;
+
+} // namespace
 
 void take_available(int& fd, held_messages& held)
 {
@@ -28,6 +33,18 @@ void take_available(int& fd, held_messages& held)
 }
 
 namespace {
+
+// Waits until the preprocessor's input can take more, taking its output meanwhile.
+void wait_to_write(int input_fd, int& text_fd, int& messages_fd, held_messages& early, held_messages& messages)
+{
+    std::array<pollfd, 3> fds{{{input_fd, POLLOUT, 0}, {text_fd, POLLIN, 0}, {messages_fd, POLLIN, 0}}};
+    if (poll(fds.data(), fds.size(), -1) < 0)
+        return;
+    if (fds[1].revents != 0)
+        take_available(text_fd, early);
+    if (fds[2].revents != 0)
+        take_available(messages_fd, messages);
+}
 
 // SIGPIPE is held back while the preprocessor's input is written: a preprocessor that has
 // stopped reading is told by EPIPE, and its signal must not end the run.
@@ -62,44 +79,52 @@ private:
     bool was_pending_ = false;
 };
 
-// Writes `prelude` and the outbound form of `first`, the run the reader handed out
-// first, then makes and writes the rest of the outbound text block after block, in this
-// thread.
-void feed_in_turn(piece_reader& reader, std::string_view prelude, std::string_view first, feed_writer& writer)
-{
-    block_buffer buffer;
-    char* block = room_for(buffer, prelude.size() + OUTBOUND_GROWTH * first.size());
-    std::size_t length = make_block(prelude, first, block);
-    while (length > 0) {
-        write_text(writer, block, length, false);
-        if (writer.refused) {
-            read_rest(reader);
-            break;
-        }
-        char* pieces = nullptr;
-        const std::size_t size = next_pieces(reader, pieces);
-        block = room_for(buffer, OUTBOUND_GROWTH * size);
-        length = make_block({}, std::string_view(pieces, size), block);
-    }
-    close_input(writer.ends);
-}
-
 } // namespace
 
 int feed_preprocessor(assembler_context& ctx, const source_input& input, preprocessor_ends& ends,
                       held_messages& early, held_messages& messages)
 {
     pipe_signal_blocked blocked;
-    feed_writer writer = make_feed_writer(ends, early, messages);
+    std::string out = source_prelude(ctx);
+    std::size_t sent = 0;
+    bool input_done = false;
+    bool refused = false; // the preprocessor reads no more
+    int text_fd = ends.text_fd;
+    int messages_fd = ends.messages_fd;
     piece_reader reader = make_piece_reader(input.stream);
-    const std::string prelude = source_prelude(ctx);
-    char* pieces = nullptr;
-    const std::size_t size = next_pieces(reader, pieces);
-    const std::string_view first(pieces, size);
-    // An input that the first run holds whole needs no second thread.
-    if (reader.drained || !feed_in_parallel(reader, prelude, first, writer))
-        feed_in_turn(reader, prelude, first, writer);
-    blocked.raised = writer.pipe_signal;
+    char* piece = nullptr;
+    for (;;) {
+        while (!input_done && out.size() - sent < FEED_CHUNK) {
+            const std::size_t length = next_piece(reader, piece);
+            if (length == 0)
+                input_done = true;
+            else if (!refused)
+                transform_outbound(std::string_view(piece, length), out);
+        }
+        if (refused || sent == out.size()) {
+            out.clear();
+            sent = 0;
+            if (input_done)
+                break;
+            continue;
+        }
+        const ssize_t n = write(ends.input_fd, out.data() + sent, out.size() - sent);
+        if (n > 0) {
+            sent += static_cast<std::size_t>(n);
+            ends.fed += static_cast<std::size_t>(n);
+            if (sent >= FEED_CHUNK) {
+                out.erase(0, sent);
+                sent = 0;
+            }
+        } else if (n < 0 && errno == EAGAIN) {
+            wait_to_write(ends.input_fd, text_fd, messages_fd, early, messages);
+        } else if (n < 0 && errno != EINTR) {
+            blocked.raised = blocked.raised || errno == EPIPE;
+            refused = true;
+        }
+    }
+    close(ends.input_fd);
+    ends.input_fd = -1;
     return reader.error;
 }
 

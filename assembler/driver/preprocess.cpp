@@ -4,7 +4,6 @@
 #include "assembler/driver/held_messages.hpp"
 #include "assembler/driver/line_pieces.hpp"
 #include "assembler/driver/line_reader.hpp"
-#include "assembler/driver/outbound_blocks.hpp"
 #include "assembler/driver/preprocessor_arguments.hpp"
 #include "assembler/driver/round_trip.hpp"
 #include "assembler/driver/source_transforms.hpp"
@@ -19,13 +18,15 @@ namespace kestrel {
 
 namespace {
 
+constexpr std::size_t OUTPUT_CHUNK = 1 << 16;
+
 constexpr const char* CREATE_FAILED = "Error: Unable to create a temp file";
 constexpr const char* WRITE_FAILED = "Error: Unable to write a temp file";
 constexpr const char* READ_FAILED = "Error: Unable to read a temp file";
 
-bool write_all(std::FILE* destination, const char* text, std::size_t size)
+bool write_all(std::FILE* destination, const std::string& text)
 {
-    return size == 0 || std::fwrite(text, 1, size, destination) == size;
+    return std::fwrite(text.data(), 1, text.size(), destination) == text.size();
 }
 
 
@@ -44,25 +45,25 @@ bool rewind_checked(assembler_context& ctx, std::FILE* file)
 // and rewound. False (reported) when the input could not be read or the file not written.
 bool write_preprocessor_input(assembler_context& ctx, const source_input& input, std::FILE* destination)
 {
+    std::string out = source_prelude(ctx);
+    out.reserve(OUTPUT_CHUNK + 2 * LINE_BUFFER_SIZE);
     piece_reader reader = make_piece_reader(input.stream);
-    const std::string prelude = source_prelude(ctx);
-    std::string_view prefix = prelude; // written ahead of the first block
-    block_buffer buffer;
-    char* pieces = nullptr;
-    while (const std::size_t size = next_pieces(reader, pieces)) {
-        char* block = room_for(buffer, prefix.size() + OUTBOUND_GROWTH * size);
-        const std::size_t length = make_block(prefix, std::string_view(pieces, size), block);
-        prefix = {};
-        if (!write_all(destination, block, length)) {
-            report_system_error(ctx.diag, severity::error, WRITE_FAILED);
-            return false;
+    char* piece = nullptr;
+    while (const std::size_t length = next_piece(reader, piece)) {
+        transform_outbound(std::string_view(piece, length), out);
+        if (out.size() >= OUTPUT_CHUNK) {
+            if (!write_all(destination, out)) {
+                report_system_error(ctx.diag, severity::error, WRITE_FAILED);
+                return false;
+            }
+            out.clear();
         }
     }
     if (reader.error != 0) {
         report_reason(ctx, input.name.c_str(), reader.error);
         return false;
     }
-    if (!write_all(destination, prefix.data(), prefix.size())) {
+    if (!write_all(destination, out)) {
         report_system_error(ctx.diag, severity::error, WRITE_FAILED);
         return false;
     }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <poll.h>
 #include <string>
@@ -47,43 +46,11 @@ std::vector<std::string> pieces_by_blocks(const std::string& text)
     return pieces;
 }
 
-// Cuts a run of whole pieces from its start: at each line feed, and every LINE_BUFFER_SIZE
-// - 1 characters of a longer line.
-void cut_into_pieces(std::string_view run, std::vector<std::string>& pieces)
-{
-    while (!run.empty()) {
-        const std::size_t window = std::min(run.size(), LINE_BUFFER_SIZE - 1);
-        const std::size_t line_feed = run.substr(0, window).find('\n');
-        const std::size_t length = line_feed == std::string_view::npos ? window : line_feed + 1;
-        pieces.emplace_back(run.substr(0, length));
-        run.remove_prefix(length);
-    }
-}
-
-std::vector<std::string> pieces_by_runs(const std::string& text)
-{
-    std::FILE* stream = stream_of(text);
-    std::vector<std::string> pieces;
-    piece_reader reader = make_piece_reader(stream);
-    char* run = nullptr;
-    while (const std::size_t n = next_pieces(reader, run)) {
-        // Short of the end, less than a piece is left out of a block.
-        if (!reader.drained) {
-            EXPECT_GT(n + LINE_BUFFER_SIZE, reader.block_size);
-        }
-        cut_into_pieces(std::string_view(run, n), pieces);
-    }
-    std::fclose(stream);
-    return pieces;
-}
-
-// All readers must cut every text the same way; the runs of whole pieces cut again from
-// their own start must give the same pieces too.
+// Both readers must cut every text the same way.
 std::vector<std::string> pieces_of(const std::string& text)
 {
     std::vector<std::string> pieces = pieces_by_characters(text);
     EXPECT_EQ(pieces_by_blocks(text), pieces);
-    EXPECT_EQ(pieces_by_runs(text), pieces);
     return pieces;
 }
 
@@ -124,8 +91,6 @@ TEST(line_pieces, pieces_do_not_depend_on_where_blocks_end)
     std::string text;
     for (std::size_t n = 0; text.size() < 3'000'000; n = (n * 7 + 13) % 20000)
         text += std::string(n, static_cast<char>('a' + n % 26)) + "\n";
-    // A line longer than a read block.
-    text += std::string(700'001, 'y') + "\n";
     text += "tail without line feed";
     const auto pieces = pieces_of(text);
     std::string joined;
