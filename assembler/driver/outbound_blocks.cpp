@@ -44,11 +44,18 @@ namespace {
 // (its reader has yet to read them), those filled (made, not yet written), then the free
 // ones, which the maker fills. A lent block is free again once the pipe's reader has read
 // past its end. The writer never waits on the maker without taking the preprocessor's
-// output meanwhile, so the maker tells it of each block by `ready_fd`. Every block but
-// the last holds nearly a whole read block of text, so a pipe that holds less than the
-// ring can never hold all of its blocks while the maker waits for one; into a larger
-// pipe the blocks are copied instead.
+// output meanwhile, so the maker tells it of each block by `ready_fd`. It frees what has
+// been read whenever it comes round, but it is not told when the pipe is read: it must
+// never wait for the maker while the maker waits for a block. Every block but the last
+// holds more than a read block less a piece, and the pipe is read in order, so a pipe
+// that holds less than all blocks of the ring but one can never hold every lent block
+// at once, and the maker always has one to fill; into a larger pipe the blocks are copied
+// instead. A preprocessor that reads no more will never free the blocks it holds: the
+// maker then only reads the rest of the input.
 constexpr std::size_t RING_BLOCKS = 8;
+// All the same, while blocks are lent the writer looks at least this often for those
+// read meanwhile, so that no case overlooked here can leave both waiting for good.
+constexpr int LENT_CHECK_MS = 10;
 // The maker only reads, transforms and copies, with no deep calls.
 constexpr std::size_t MAKER_STACK = 1 << 18;
 
@@ -172,7 +179,7 @@ void write_blocks(block_ring& ring, feed_writer& writer)
         if (!have) {
             if (ended)
                 break;
-            if (wait_for(writer, ring.ready_fd, POLLIN)) {
+            if (wait_for(writer, ring.ready_fd, POLLIN, ring.lent > 0 ? LENT_CHECK_MS : -1)) {
                 std::uint64_t count = 0;
                 [[maybe_unused]] const ssize_t n = read(ring.ready_fd, &count, sizeof count);
             }
@@ -214,7 +221,7 @@ bool feed_in_parallel(piece_reader& reader, std::string_view prelude, std::strin
     // Lent blocks are freed by asking the pipe how much of its text is still unread.
     const int pipe_size = fcntl(writer.ends.input_fd, F_GETPIPE_SZ);
     writer.may_lend = pipe_size > 0 &&
-                      static_cast<std::size_t>(pipe_size) < RING_BLOCKS * (reader.block_size - LINE_BUFFER_SIZE) &&
+                      static_cast<std::size_t>(pipe_size) < (RING_BLOCKS - 1) * (reader.block_size - LINE_BUFFER_SIZE) &&
                       waiting_bytes(writer.ends.input_fd) != SIZE_MAX;
     ring.lengths[0] = make_block(prelude, first, ring.block(0));
     ring.filled = 1;
