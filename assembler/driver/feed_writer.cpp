@@ -16,10 +16,10 @@ feed_writer make_feed_writer(preprocessor_ends& ends, held_messages& early, held
     return feed_writer{ends, early, messages, ends.text_fd, ends.messages_fd};
 }
 
-bool wait_for(feed_writer& writer, int fd, short events)
+bool wait_for(feed_writer& writer, int fd, short events, int timeout_ms)
 {
     std::array<pollfd, 3> fds{{{fd, events, 0}, {writer.text_fd, POLLIN, 0}, {writer.messages_fd, POLLIN, 0}}};
-    if (poll(fds.data(), fds.size(), -1) < 0)
+    if (poll(fds.data(), fds.size(), timeout_ms) < 0)
         return false;
     if (fds[1].revents != 0)
         take_available(writer.text_fd, writer.early);

@@ -22,9 +22,9 @@ struct feed_writer {
 
 feed_writer make_feed_writer(preprocessor_ends& ends, held_messages& early, held_messages& messages);
 
-// Waits until `fd` is ready for `events`, taking the preprocessor's output meanwhile;
-// true once it is.
-bool wait_for(feed_writer& writer, int fd, short events);
+// Waits until `fd` is ready for `events`, taking the preprocessor's output meanwhile, or
+// for `timeout_ms` (-1: for as long as it takes); true once it is ready.
+bool wait_for(feed_writer& writer, int fd, short events, int timeout_ms = -1);
 
 // Hands all of `text` to the preprocessor, unless it reads no more. With `lend` (and
 // `may_lend`), the pipe is given the pages of `text` themselves, which saves copying them

@@ -3,7 +3,6 @@
 #include "assembler/driver/source_transforms.hpp"
 
 #include <array>
-#include <atomic>
 #include <csignal>
 #include <cstdint>
 #include <fcntl.h>
@@ -45,11 +44,18 @@ namespace {
 // (its reader has yet to read them), those filled (made, not yet written), then the free
 // ones, which the maker fills. A lent block is free again once the pipe's reader has read
 // past its end. The writer never waits on the maker without taking the preprocessor's
-// output meanwhile, so the maker tells it of each block by `ready_fd`. Every block but
-// the last holds nearly a whole read block of text, so a pipe that holds less than the
-// ring can never hold all of its blocks while the maker waits for one; into a larger
-// pipe the blocks are copied instead.
+// output meanwhile, so the maker tells it of each block by `ready_fd`. It frees what has
+// been read whenever it comes round, but it is not told when the pipe is read: it must
+// never wait for the maker while the maker waits for a block. Every block but the last
+// holds more than a read block less a piece, and the pipe is read in order, so a pipe
+// that holds less than all blocks of the ring but one can never hold every lent block
+// at once, and the maker always has one to fill; into a larger pipe the blocks are copied
+// instead. A preprocessor that reads no more will never free the blocks it holds: the
+// maker then only reads the rest of the input.
 constexpr std::size_t RING_BLOCKS = 8;
+// All the same, while blocks are lent the writer looks at least this often for those
+// read meanwhile, so that no case overlooked here can leave both waiting for good.
+constexpr int LENT_CHECK_MS = 10;
 // The maker only reads, transforms and copies, with no deep calls.
 constexpr std::size_t MAKER_STACK = 1 << 18;
 
@@ -67,8 +73,9 @@ struct block_ring {
     std::size_t filled = 0;
     bool ended = false;     // the maker has read the input to its end
     bool writer_waits = false;
-    // The preprocessor reads no more: the maker only reads the rest of the input.
-    std::atomic<bool> refused{false};
+    // The preprocessor reads no more: the maker only reads the rest of the input, and
+    // waits for no block (those lent will never be read).
+    bool refused = false;
     int ready_fd = -1;
 
     char* block(std::size_t index) const { return memory + index * capacity; }
@@ -93,11 +100,12 @@ void* make_blocks(void* argument)
     block_ring& ring = *static_cast<block_ring*>(argument);
     for (;;) {
         pthread_mutex_lock(&ring.lock);
-        while (ring.lent + ring.filled == RING_BLOCKS)
+        while (ring.lent + ring.filled == RING_BLOCKS && !ring.refused)
             pthread_cond_wait(&ring.freed, &ring.lock);
         const std::size_t index = (ring.first + ring.lent + ring.filled) % RING_BLOCKS;
+        const bool refused = ring.refused;
         pthread_mutex_unlock(&ring.lock);
-        if (ring.refused.load(std::memory_order_relaxed)) {
+        if (refused) {
             read_rest(ring.reader);
             break;
         }
@@ -171,31 +179,29 @@ void write_blocks(block_ring& ring, feed_writer& writer)
         if (!have) {
             if (ended)
                 break;
-            if (wait_for(writer, ring.ready_fd, POLLIN)) {
+            if (wait_for(writer, ring.ready_fd, POLLIN, ring.lent > 0 ? LENT_CHECK_MS : -1)) {
                 std::uint64_t count = 0;
                 [[maybe_unused]] const ssize_t n = read(ring.ready_fd, &count, sizeof count);
             }
             continue;
         }
         const bool lent = write_text(writer, ring.block(index), ring.lengths[index], true);
-        if (writer.refused)
-            ring.refused.store(true, std::memory_order_relaxed);
         pthread_mutex_lock(&ring.lock);
         --ring.filled;
         if (lent) {
             ring.lent_until[index] = writer.ends.fed;
             ++ring.lent;
+        } else if (ring.lent == 0) {
+            // Copied into the pipe, or not written at all: free at once, unless a block
+            // before it is still lent; then it is freed with that one.
+            ring.first = (ring.first + 1) % RING_BLOCKS;
         } else {
-            // Copied into the pipe, or not written at all: free at once. Only the oldest
-            // filled block can be, and only once no block before it is still lent.
-            if (ring.lent == 0) {
-                ring.first = (ring.first + 1) % RING_BLOCKS;
-            } else {
-                ring.lent_until[index] = 0;
-                ++ring.lent;
-            }
-            pthread_cond_signal(&ring.freed);
+            ring.lent_until[index] = 0;
+            ++ring.lent;
         }
+        ring.refused = writer.refused;
+        if (!lent || ring.refused)
+            pthread_cond_signal(&ring.freed);
         pthread_mutex_unlock(&ring.lock);
     }
     close_input(writer.ends);
@@ -215,7 +221,7 @@ bool feed_in_parallel(piece_reader& reader, std::string_view prelude, std::strin
     // Lent blocks are freed by asking the pipe how much of its text is still unread.
     const int pipe_size = fcntl(writer.ends.input_fd, F_GETPIPE_SZ);
     writer.may_lend = pipe_size > 0 &&
-                      static_cast<std::size_t>(pipe_size) < RING_BLOCKS * (reader.block_size - LINE_BUFFER_SIZE) &&
+                      static_cast<std::size_t>(pipe_size) < (RING_BLOCKS - 1) * (reader.block_size - LINE_BUFFER_SIZE) &&
                       waiting_bytes(writer.ends.input_fd) != SIZE_MAX;
     ring.lengths[0] = make_block(prelude, first, ring.block(0));
     ring.filled = 1;

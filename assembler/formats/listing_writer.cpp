@@ -285,7 +285,7 @@ const std::uint8_t* bytes_elsewhere(byte_cursor& cursor, const byte_store& store
         if (in_run(cursor, offset, BYTES_PER_ROW))
             return cursor.data + offset;
     }
-    if (in_run(cursor, offset, count))
+    if (count > 0 && in_run(cursor, offset, count)) // an empty run has no bytes to copy from
         std::memcpy(spare, cursor.data + offset, count);
     else
         copy_bytes_in_range(store, start, count, spare);

@@ -62,7 +62,7 @@ std::string read_all(int fd)
 
 // A preprocessor on three pipes, in a thread: it writes `text_first` and `messages_first`
 // before it reads anything, then reads at most `most` bytes of its input, in small reads
-// with pauses now and then, and ends.
+// with pauses now and then, and ends. Its input pipe holds as much as a run makes it hold.
 struct fake_preprocessor {
     int input[2] = {-1, -1};
     int text[2] = {-1, -1};
@@ -77,6 +77,7 @@ struct fake_preprocessor {
         EXPECT_EQ(pipe2(text, O_CLOEXEC), 0);
         EXPECT_EQ(pipe2(messages, O_CLOEXEC), 0);
         fcntl(input[1], F_SETFL, O_NONBLOCK);
+        fcntl(input[1], F_SETPIPE_SZ, 1 << 20);
         ends.input_fd = input[1];
         ends.text_fd = text[0];
         ends.messages_fd = messages[0];
@@ -174,17 +175,23 @@ TEST(outbound_feed, what_the_preprocessor_writes_meanwhile_is_taken)
 
 TEST(outbound_feed, a_preprocessor_that_stops_reading_gets_no_more_and_the_input_is_read_through)
 {
+    // It stops at once, or once the pipe is full of text it will never read, with much of
+    // the input still to come.
     assembler_context ctx;
-    for (const std::size_t lines : {10, 150'000}) {
-        const std::string source = source_of(lines);
+    struct stop {
+        std::size_t lines;
+        std::size_t most;
+    };
+    for (const stop s : {stop{10, 100}, stop{300'000, 100}, stop{300'000, 2'000'000}}) {
+        const std::string source = source_of(s.lines);
         std::FILE* stream = stream_of(source);
-        fake_preprocessor preprocessor(100);
+        fake_preprocessor preprocessor(s.most);
         held_messages early;
         held_messages said;
         EXPECT_EQ(feed_preprocessor(ctx, source_input{stream, "in.s"}, preprocessor.ends, early, said), 0);
         preprocessor.finish(early, said);
-        EXPECT_EQ(preprocessor.received, outbound_text(ctx, source).substr(0, 100));
-        EXPECT_EQ(std::ftell(stream), static_cast<long>(source.size())) << lines << " lines";
+        EXPECT_TRUE(preprocessor.received == outbound_text(ctx, source).substr(0, s.most));
+        EXPECT_EQ(std::ftell(stream), static_cast<long>(source.size())) << s.lines << " lines";
         EXPECT_FALSE(pipe_signal_pending());
         std::fclose(stream);
     }
