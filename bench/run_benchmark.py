@@ -18,8 +18,8 @@ Two more rows repeat runs with one option changed: the largest program with --li
 (its own CPU against the same run without it), and the project with KESTREL_JOBS=1 (its
 own CPU against the default number of jobs).
 
-Kestrel's own CPU time is read from /proc/PID/schedstat once it has ended and before it
-is reaped; its peak memory is the last VmHWM of /proc/PID/status seen while it runs, in a
+Kestrel's own CPU time, all its threads together, is read from its process CPU clock
+once it has ended and before it is reaped; its peak memory is the last VmHWM of /proc/PID/status seen while it runs, in a
 run of its own. Both need Linux.
 
 Usage: bench/run_benchmark.py [--kestrel build/kestrel] [--sizes 100000,1000000]
@@ -137,9 +137,9 @@ def run_gcc(paths, jobs):
 
 
 def own_cpu_seconds(pid):
-    """CPU time of an ended, not yet reaped process itself, without its children."""
-    with open(f"/proc/{pid}/schedstat") as stat:
-        return int(stat.read().split()[0]) / 1e9
+    """CPU time of an ended, not yet reaped process itself, every thread it had but none
+    of its children: its process CPU clock, the clock id clock_getcpuclockid would give."""
+    return time.clock_gettime(((~pid) << 3) | 2)
 
 
 def run_kestrel(cmd, stderr_path, env=None):

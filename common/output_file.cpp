@@ -21,6 +21,9 @@ namespace {
 // Outputs go out in large writes: the page cache then holds them in large pieces, which
 // are cheaper to fill, and to free when the file is replaced later.
 constexpr std::size_t STREAM_BUFFER = 1 << 20;
+// Outputs smaller than this are written without reserving their room first: the call
+// would cost more than it saves.
+constexpr std::uint64_t LEAST_RESERVED = 1 << 18;
 // What a copy back in place reads and writes at a time.
 constexpr std::size_t COPY_BLOCK = 1 << 16;
 constexpr const char* STANDARD_OUTPUT_NAME = "standard output";
@@ -223,6 +226,7 @@ void let_go(output_file& out)
     out.name.clear();
     out.final_path.clear();
     out.kind = output_kind::standard;
+    out.reserved = 0;
 }
 
 // Gives the anonymous temporary file a hidden name beside the final one; false with errno.
@@ -253,11 +257,21 @@ bool name_anonymous(output_file& out)
     return false;
 }
 
+// Room reserved past the end of the complete output is given back. Failing to is no
+// fault of the output, which is whole either way.
+void release_unused(output_file& out)
+{
+    struct stat info;
+    if (out.reserved > 0 && fstat(out.sink->fd, &info) == 0 && static_cast<std::uint64_t>(info.st_size) < out.reserved)
+        [[maybe_unused]] const int released = ftruncate(out.sink->fd, info.st_size);
+}
+
 // The complete temporary file takes the place of the final one.
 int put_in_place(output_file& out)
 {
     if (const int error = flush_error(out))
         return error;
+    release_unused(out);
     fchmod(out.sink->fd, out.mode);
     [[maybe_unused]] const int owned = fchown(out.sink->fd, out.owner, out.group);
     if (out.temporary_path.empty() && !name_anonymous(out))
@@ -341,6 +355,18 @@ bool output_usable(output_file& out, diagnostics& diag)
         return true;
     report_failure(diag, STANDARD_OUTPUT_NAME, EBADF);
     return false;
+}
+
+// Reserving the room ahead also spares ext4 the flush it starts when a file written
+// without it replaces another. Only a new temporary file is given room: where the file
+// system cannot reserve it, or the disk has not that much free, the output is written
+// as it would be anyway.
+void expect_output_size(output_file& out, std::uint64_t bytes)
+{
+    if (out.kind != output_kind::replaced || !out.sink || bytes < LEAST_RESERVED || out.reserved > 0)
+        return;
+    if (fallocate(out.sink->fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) == 0)
+        out.reserved = bytes;
 }
 
 bool finish_output(output_file& out, diagnostics& diag)

@@ -9,6 +9,11 @@
 //   output_usable(out, diag)              before writing (and before finishing a help text).
 //                                         false (reported) when the output is standard
 //                                         output and that was closed at start: end the run.
+//   expect_output_size(out, bytes)       optional, before writing: the output takes at most
+//                                         about that many bytes. A large one has its room
+//                                         reserved on disk at once, so the writes fill it
+//                                         without reserving block by block; finish_output
+//                                         gives back what it did not use.
 //   write the whole output to out.stream
 //   finish_output(out, diag)              the output reaches its place. false (reported) when
 //                                         a write or the close failed: an error of the run.
@@ -30,6 +35,7 @@
 
 #include "common/diagnostics.hpp"
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -64,6 +70,7 @@ struct output_file {
     uid_t owner = 0;            // the replaced file's owner; -1 for a new file
     gid_t group = 0;
     int temporary_slot = -1;    // removal slot of the run cleanup
+    std::uint64_t reserved = 0; // bytes reserved on disk for the temporary file
 
     output_file() = default;
     output_file(const output_file&) = delete;
@@ -73,6 +80,7 @@ struct output_file {
 
 bool open_output(output_file& out, const char* name, diagnostics& diag);
 bool output_usable(output_file& out, diagnostics& diag);
+void expect_output_size(output_file& out, std::uint64_t bytes);
 bool finish_output(output_file& out, diagnostics& diag);
 void discard_output(output_file& out);
 void abandon_output(output_file& out);

@@ -6,15 +6,18 @@ bool write_whole_output(output_file& out, const void* bytes, std::size_t size, d
 {
     if (!output_usable(out, diag))
         return false;
+    expect_output_size(out, size);
     std::fwrite(bytes, 1, size, output_stream(out));
     return finish_output(out, diag);
 }
 
-bool write_named_output(const std::string& name, const std::function<bool(std::FILE*)>& write, diagnostics& diag)
+bool write_named_output(const std::string& name, const std::function<bool(std::FILE*)>& write, diagnostics& diag,
+                        std::uint64_t most_bytes)
 {
     output_file out;
     if (!open_output(out, name.c_str(), diag) || !output_usable(out, diag))
         return false;
+    expect_output_size(out, most_bytes);
     if (!write(output_stream(out))) {
         discard_output(out);
         return false;
@@ -30,7 +33,7 @@ bool write_named_output(const std::string& name, std::string_view text, diagnost
             std::fwrite(text.data(), 1, text.size(), out);
             return true;
         },
-        diag);
+        diag, text.size());
 }
 
 bool print_to_standard_output(output_file& chosen, void (*print)(std::FILE*, const char*), const char* program_name,

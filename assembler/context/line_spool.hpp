@@ -28,6 +28,9 @@ struct line_record {
     std::uint32_t length = 0;
 };
 
+// The listing shows this many bytes of a record in a row, and the rest in rows after it.
+inline constexpr std::uint32_t LISTED_BYTES_PER_ROW = 8;
+
 // How much of the spool memory holds before it goes to the file, in one write.
 inline constexpr std::size_t SPOOL_BLOCK = 1 << 16;
 
@@ -54,6 +57,8 @@ struct line_spool {
     std::unique_ptr<char[]> block;                  // encoded records not yet in the file
     std::size_t used = 0;                           // bytes of the block that hold them
     std::uint64_t count = 0;                        // records spooled in this pass
+    std::uint64_t rows = 0;                         // the listing rows they make
+    std::uint64_t text_bytes = 0;                   // their texts, with the blanks before them
     std::unique_ptr<spool_text_slots> slots;        // made with the block
 
     // The files the records name, numbered in the order they first appear, with the

@@ -28,7 +28,7 @@ void write_side_files(assembler_context& ctx, const std::string& output_name, co
     // touched.
     if (!features.listing_name.empty() && finish_spool(ctx.sources.listing, ctx.diag))
         write_named_output(features.listing_name, [obj](std::FILE* out) { return write_listing(*obj, out); },
-                           ctx.diag);
+                           ctx.diag, most_listing_bytes(*obj));
     if (!features.debug_symbols_name.empty())
         write_named_output(features.debug_symbols_name, debug_symbols_text(*obj), ctx.diag);
 }

@@ -15,7 +15,7 @@ namespace kestrel {
 
 namespace {
 
-constexpr std::uint32_t BYTES_PER_ROW = 8;
+constexpr std::uint32_t BYTES_PER_ROW = LISTED_BYTES_PER_ROW;
 constexpr std::size_t BYTE_COLUMN_WIDTH = 3 * BYTES_PER_ROW;
 constexpr std::size_t BLOCK_SIZE = 1 << 16;
 // A row beside its place and text: " TEXT 00008000 " and the byte column, the blanks
@@ -364,6 +364,14 @@ void put_rows(listing_state& state, const spooled_line& record)
 }
 
 } // namespace
+
+std::uint64_t most_listing_bytes(const object& obj)
+{
+    // A row takes at most its place and ROW_FRAME; a record's first row adds the blanks
+    // before its text and the text.
+    const line_spool& spool = obj.ctx.sources.listing;
+    return spool.rows * (widest_place(spool) + ROW_FRAME) + spool.text_bytes;
+}
 
 bool write_listing(const object& obj, std::FILE* out)
 {

@@ -2,6 +2,7 @@
 // its place, segment, address, final bytes and text.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 namespace kestrel {
@@ -16,5 +17,8 @@ struct object;
 // listing never has to fit in memory. False (reported) when the records cannot be read
 // back: what was written is then only part of the listing.
 bool write_listing(const object& obj, std::FILE* out);
+
+// No fewer bytes than write_listing writes, and not many more.
+std::uint64_t most_listing_bytes(const object& obj);
 
 } // namespace kestrel

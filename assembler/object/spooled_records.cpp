@@ -424,6 +424,15 @@ std::string_view record_text(std::string_view text, std::size_t& blanks)
     return text;
 }
 
+// A record of `length` bytes and a text of `text_size`: one row, and one more for every
+// further row of bytes.
+void count_record(line_spool& spool, std::uint32_t length, std::size_t text_size)
+{
+    ++spool.count;
+    spool.rows += length > LISTED_BYTES_PER_ROW ? (length - 1) / LISTED_BYTES_PER_ROW + 1 : 1;
+    spool.text_bytes += text_size;
+}
+
 // False when the spool has failed now (reported).
 bool spool_one(line_spool& spool, const line_record& record, std::size_t blanks, std::string_view text,
                diagnostics& diag)
@@ -435,7 +444,7 @@ bool spool_one(line_spool& spool, const line_record& record, std::size_t blanks,
     }
     spool.used = static_cast<std::size_t>(put_record(spool, spool.block.get() + spool.used, record, blanks, text) -
                                           spool.block.get());
-    ++spool.count;
+    count_record(spool, record.length, blanks + text.size());
     if (spool.used >= spool.block_limit)
         write_block(spool, diag);
     return !spool.failed;
@@ -450,6 +459,8 @@ void restart_spool(line_spool& spool)
     spool.file.reset();
     spool.used = 0;
     spool.count = 0;
+    spool.rows = 0;
+    spool.text_bytes = 0;
     spool.files.clear();
     spool.highest_lines.clear();
     spool.file_numbers.clear();
@@ -487,7 +498,7 @@ void spool_record(line_spool& spool, const line_record& record, std::string_view
         at[0] = static_cast<char>(blanks * BLANKS_UNIT);
         at[1] = static_cast<char>(record.length);
         spool.used = static_cast<std::size_t>(put_text(*spool.slots, at + 2, text) - spool.block.get());
-        ++spool.count;
+        count_record(spool, record.length, blanks + text.size());
         unsigned long& highest = spool.highest_lines[spool.last_file];
         highest = std::max(highest, record.place.line);
         spool.last_line = record.place.line;

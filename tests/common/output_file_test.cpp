@@ -242,5 +242,28 @@ TEST_F(output_file_test, NamedOutputWhoseWriterGivesUpIsDropped)
     EXPECT_EQ(messages(), "");
 }
 
+// Room reserved for an expected size, more or less than the output takes: the file holds
+// exactly what was written and keeps on disk no room past its end.
+TEST_F(output_file_test, ReservedRoomIsGivenBackOrOutgrown)
+{
+    const std::string text(300000, 'x');
+    for (const std::uint64_t expected : {std::uint64_t{8} << 20, std::uint64_t{1} << 18}) {
+        write_all(dir / "out", "old");
+        output_file out;
+        ASSERT_TRUE(open_output(out, path("out").c_str(), diag));
+        expect_output_size(out, expected);
+        std::fwrite(text.data(), 1, text.size(), out.stream);
+        ASSERT_TRUE(finish_output(out, diag));
+        EXPECT_EQ(read_all(dir / "out"), text);
+        struct stat info;
+        ASSERT_EQ(stat(path("out").c_str(), &info), 0);
+        EXPECT_LT(static_cast<std::uint64_t>(info.st_blocks) * 512, text.size() + (1 << 16)) << expected;
+    }
+    // A text written whole reserves its own size.
+    ASSERT_TRUE(write_named_output(path("named"), text, diag));
+    EXPECT_EQ(read_all(dir / "named"), text);
+    EXPECT_EQ(messages(), "");
+}
+
 } // namespace
 } // namespace kestrel

@@ -108,6 +108,7 @@ TEST_P(listing_writer, RowsShowTheBytesFixedAtTheEndOfThePass)
     const testing::bytes listing = testing::capture_file([&](std::FILE* out) { written = write_listing(*obj, out); });
     EXPECT_TRUE(written);
     EXPECT_EQ(std::string(listing.begin(), listing.end()), expected_listing());
+    EXPECT_GE(most_listing_bytes(*obj), listing.size());
     EXPECT_EQ(ctx.sources.listing.file != nullptr, GetParam() < SPOOL_BLOCK);
     EXPECT_EQ(messages.take(), "");
 }
@@ -253,6 +254,9 @@ TEST_P(listing_writer, GeneratedRecordsListAsAPlainFormatterWould)
         ASSERT_TRUE(got == want) << "sizes " << got.size() << " and " << want.size() << "; the row at "
                                  << row_start << ":\n" << got.substr(row_start, 160) << "\nwanted:\n"
                                  << want.substr(row_start, 160);
+        // The room reserved for the listing ahead holds it, and not much more.
+        EXPECT_GE(most_listing_bytes(*obj), got.size());
+        EXPECT_LE(most_listing_bytes(*obj), got.size() * 3 / 2);
     }
     EXPECT_EQ(messages.take(), "");
 }
