@@ -17,7 +17,8 @@ namespace {
 
 constexpr std::uint32_t BYTES_PER_ROW = LISTED_BYTES_PER_ROW;
 constexpr std::size_t BYTE_COLUMN_WIDTH = 3 * BYTES_PER_ROW;
-constexpr std::size_t BLOCK_SIZE = 1 << 16;
+// Large enough that writes are few, small enough to stay in the cache while it fills.
+constexpr std::size_t BLOCK_SIZE = 1 << 19;
 // A row beside its place and text: " TEXT 00008000 " and the byte column, the blanks
 // before the text, and the line feed.
 constexpr std::size_t ROW_FRAME = 16 + BYTE_COLUMN_WIDTH + 2 + 1;
@@ -383,6 +384,8 @@ bool write_listing(const object& obj, std::FILE* out)
     state.spool = &spool;
     state.width = widest_place(spool);
     state.block.out = out;
+    // Each block is one write: a buffer of the stream's own would only copy it once more.
+    std::setvbuf(out, nullptr, _IONBF, 0);
     state.block.bytes.resize(BLOCK_SIZE);
     select_row_segment(state, segment_id::text);
     spool_reader reader = read_spool(spool);
