@@ -152,6 +152,8 @@ int run_kestrel(int argc, char** argv, std::FILE* messages)
     }
     warn_undefined_names(obj);
     warn_misspelt_instructions(obj);
+    if (ctx.settings.format == output_format::o65)
+        expect_output_size(cl.output, most_o65_bytes(obj));
     std::FILE* out = output_stream(cl.output);
     write_object(obj, out);
     std::fflush(out); // on a terminal the output comes before the listing

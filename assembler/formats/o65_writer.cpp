@@ -123,6 +123,32 @@ void write_exported(const object& obj, std::FILE* out, unsigned width)
 
 } // namespace
 
+std::uint64_t most_o65_bytes(const object& obj)
+{
+    // Header and options; every exported label's name and what follows it (a label is
+    // a name entered, exported once at most); every undefined name, the name of one
+    // external reference or more; the images; every relocation entry with the offset
+    // bytes of its distance: one of its own, and one for each 254 bytes the distances
+    // add up to, which is at most the highest address.
+    constexpr std::uint64_t MOST_HEADER = 128;
+    constexpr std::uint64_t MOST_NAME_EXTRA = 1 + 1 + 4;
+    constexpr std::uint64_t MOST_ENTRY = 1 + 1 + o65::UNDEFINED_INDEX_BYTES + 2;
+    std::uint64_t bytes = MOST_HEADER + obj.symbols.name_bytes() + obj.symbols.size() * MOST_NAME_EXTRA;
+    for (const segment_id id : {segment_id::text, segment_id::data}) {
+        const segment& seg = segment_of(obj, id);
+        const std::uint64_t length = image_length(seg.content);
+        std::uint64_t entries = 0;
+        for (std::size_t cls = 0; cls < reloc_class_count; ++cls) {
+            entries += seg.fixup_tables[cls].size() + seg.extern_tables[cls].size();
+            for (const extern_entry& ext : seg.extern_tables[cls])
+                bytes += ext.name.size() + 1;
+        }
+        const std::uint64_t highest = lowest_address(seg.content) + length;
+        bytes += length + entries * MOST_ENTRY + highest / o65::OFFSET_STEP + 1;
+    }
+    return bytes;
+}
+
 void write_o65(const object& obj, std::FILE* out)
 {
     const undefined_list names = build_undefined_list(obj);

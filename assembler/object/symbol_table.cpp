@@ -69,6 +69,7 @@ symbol_id symbol_table::intern(std::string_view name)
     symbol& entry = symbols_.emplace_back();
     entry.name = name;
     entry.hash = hash;
+    name_bytes_ += name.size();
     slots_[i] = slot_of(id, hash);
     return id;
 }

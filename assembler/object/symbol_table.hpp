@@ -48,6 +48,8 @@ public:
     const symbol& operator[](symbol_id id) const { return symbols_[id]; }
     const std::string& name(symbol_id id) const { return symbols_[id].name; }
     std::size_t size() const { return symbols_.size(); }
+    // The length of every name entered, together.
+    std::uint64_t name_bytes() const { return name_bytes_; }
 
     std::size_t defined_count = 0; // entries that are `defined`, kept by the label operations
 
@@ -60,6 +62,7 @@ private:
     // its entry in the low half and the high half of the name's hash in the high half, so
     // that a probe reads an entry only when the hashes agree; EMPTY_SLOT when unused.
     std::vector<std::uint64_t> slots_;
+    std::uint64_t name_bytes_ = 0;
     static constexpr std::uint64_t EMPTY_SLOT = UINT64_MAX;
 };
 

@@ -42,6 +42,7 @@ TEST(O65Writer, EmptyObjectIsHeaderOptionsAndEmptyTables)
     append(expected, assembler_option());
     append(expected, bytes{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
     EXPECT_EQ(hex(f.write(write_o65)), hex(expected));
+    EXPECT_GE(most_o65_bytes(f.obj), expected.size());
     EXPECT_EQ(f.take_messages(), "");
 }
 
@@ -323,6 +324,7 @@ TEST(O65Writer, WideLayoutUsesFourByteFields)
     append(expected, bytes{0x05, 0x80, 0x00, 0x00, 0x00, 0x00});
     append(expected, bytes{0x01, 0x00, 0x00, 0x00, 'x', 0x00, 0x02, 0x00, 0x00, 0x01, 0x00});
     EXPECT_EQ(hex(f.write(write_o65)), hex(expected));
+    EXPECT_GE(most_o65_bytes(f.obj), expected.size());
 }
 
 TEST(O65Writer, SegmentSpanningAllAddressesLosesOnlyItsTopByte)
@@ -363,7 +365,7 @@ TEST(O65Writer, NamesBeyondTwoByteIndexAreReportedAndLeftOut)
     const relocation_table table = build_relocation_table(f.seg(segment_id::text), names);
     EXPECT_EQ(table.size(), 0x10000u);
     EXPECT_EQ(table.count(0x10000), 0u);
-    f.write(write_o65);
+    EXPECT_GE(most_o65_bytes(f.obj), f.write(write_o65).size());
     EXPECT_EQ(f.take_messages(), "Error: Relocation entries can refer to only the first 65536 undefined names; "
                                  "references to the other 1 names are left out\n");
 }
