@@ -160,6 +160,36 @@ TEST(O65Relocation, EntriesOfEveryClassInAddressOrder)
     EXPECT_EQ(f.take_messages(), "");
 }
 
+// Every list in address order, as a pass makes them, and addresses met in several lists
+// or twice in one: the entry of the later list stays, or the later one in a list.
+TEST(O65Relocation, LaterListOrLaterEntryWinsAnAddress)
+{
+    writer_fixture f;
+    constexpr auto text = segment_id::text;
+    constexpr auto data = segment_id::data;
+    f.fix(text, reloc_class::low, text, 0x02);
+    f.fix(text, reloc_class::low, data, 0x05); // replaced by the word entry
+    f.fix(text, reloc_class::word, text, 0x05);
+    f.fix(text, reloc_class::long_, data, 0x01);
+    f.fix(text, reloc_class::long_, text, 0x09); // replaced by the extern
+    f.ext(text, reloc_class::low, 0x09, "a");
+    f.ext(text, reloc_class::word, 0x03, "b"); // replaced by the next one
+    f.ext(text, reloc_class::word, 0x03, "a");
+
+    const undefined_list names = build_undefined_list(f.obj); // a 0, b 1
+    const relocation_table table = build_relocation_table(f.seg(text), names);
+    const bytes expected{
+        0x02, 0xC3,             // $01 long, DATA
+        0x01, 0x22,             // $02 low, TEXT
+        0x01, 0x80, 0x00, 0x00, // $03 word, a
+        0x02, 0x82,             // $05 word, TEXT
+        0x04, 0x20, 0x00, 0x00, // $09 low, a
+        0x00,
+    };
+    EXPECT_EQ(hex(capture_file([&](std::FILE* out) { write_relocation_table(f.obj.ctx.diag, table, out); })),
+              hex(expected));
+}
+
 // Addresses that differ in every part of their 32 bits, many of them repeated: the table
 // holds each address once, the entry added last, in ascending order.
 TEST(O65Relocation, TableKeepsTheLastEntryOfEachAddressInOrder)
