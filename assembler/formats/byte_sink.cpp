@@ -6,7 +6,8 @@
 namespace kestrel {
 
 // The program writes its streams from one thread only, so the stream's lock is not taken
-// for every byte: a large object's tables are written one byte at a time.
+// for every byte or name: a large object's tables are written one byte at a time, and its
+// names one at a time. (Once a second thread has run, the library locks every call.)
 void put_byte(std::FILE* out, std::uint8_t value)
 {
     putc_unlocked(value, out);
@@ -15,13 +16,13 @@ void put_byte(std::FILE* out, std::uint8_t value)
 void put_bytes(std::FILE* out, std::span<const std::uint8_t> bytes)
 {
     if (!bytes.empty())
-        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        fwrite_unlocked(bytes.data(), 1, bytes.size(), out);
 }
 
 void put_text(std::FILE* out, std::string_view text)
 {
     if (!text.empty())
-        std::fwrite(text.data(), 1, text.size(), out);
+        fwrite_unlocked(text.data(), 1, text.size(), out);
 }
 
 void put_little_endian(std::FILE* out, std::uint64_t value, unsigned width)
