@@ -140,6 +140,7 @@ bool prepare_replacement(output_file& out, int target_fd)
     out.mode = info.st_mode & 07777;
     out.owner = info.st_uid;
     out.group = info.st_gid;
+    out.replaces_file = true;
     const int beside = open_beside(out);
     if (beside >= 0) {
         ::close(target_fd);
@@ -227,6 +228,7 @@ void let_go(output_file& out)
     out.final_path.clear();
     out.kind = output_kind::standard;
     out.reserved = 0;
+    out.replaces_file = false;
 }
 
 // Gives the anonymous temporary file a hidden name beside the final one; false with errno.
@@ -258,12 +260,19 @@ bool name_anonymous(output_file& out)
 }
 
 // Room reserved past the end of the complete output is given back. Failing to is no
-// fault of the output, which is whole either way.
+// fault of the output, which is whole either way. A file that is to replace another has
+// its writing to disk started before it takes the other's place, as ext4 does by itself
+// for a file written without reserved room: a crash soon after the run then finds the new
+// bytes on disk, not blocks that read as zeros where the old file was.
 void release_unused(output_file& out)
 {
+    if (out.reserved == 0)
+        return;
     struct stat info;
-    if (out.reserved > 0 && fstat(out.sink->fd, &info) == 0 && static_cast<std::uint64_t>(info.st_size) < out.reserved)
+    if (fstat(out.sink->fd, &info) == 0 && static_cast<std::uint64_t>(info.st_size) < out.reserved)
         [[maybe_unused]] const int released = ftruncate(out.sink->fd, info.st_size);
+    if (out.replaces_file)
+        sync_file_range(out.sink->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 // The complete temporary file takes the place of the final one.

@@ -71,6 +71,7 @@ struct output_file {
     gid_t group = 0;
     int temporary_slot = -1;    // removal slot of the run cleanup
     std::uint64_t reserved = 0; // bytes reserved on disk for the temporary file
+    bool replaces_file = false; // a file exists under the name and is replaced
 
     output_file() = default;
     output_file(const output_file&) = delete;
