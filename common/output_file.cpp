@@ -366,16 +366,18 @@ bool output_usable(output_file& out, diagnostics& diag)
     return false;
 }
 
-// Reserving the room ahead also spares ext4 the flush it starts when a file written
-// without it replaces another. Only a new temporary file is given room: where the file
-// system cannot reserve it, or the disk has not that much free, the output is written
-// as it would be anyway.
+// Room reserved ahead lets the file system place the output in few pieces at once, and
+// the writes then fill it without reserving block by block. Only a new temporary file is
+// given room: where the file system cannot reserve it, or the disk has not that much
+// free, the output is written as it would be anyway.
 void expect_output_size(output_file& out, std::uint64_t bytes)
 {
     if (out.kind != output_kind::replaced || !out.sink || bytes < LEAST_RESERVED || out.reserved > 0)
         return;
-    if (fallocate(out.sink->fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) == 0)
-        out.reserved = bytes;
+    // A reservation that failed part of the way (the disk filled up) may keep what it
+    // got: that is given back at the end all the same.
+    [[maybe_unused]] const int reserved = fallocate(out.sink->fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes));
+    out.reserved = bytes;
 }
 
 bool finish_output(output_file& out, diagnostics& diag)
