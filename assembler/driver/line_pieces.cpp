@@ -28,6 +28,16 @@ bool drain_side(piece_reader& reader)
     return got < 0 && (errno == EINTR || errno == EAGAIN);
 }
 
+// Whether `fd` has text to read, or has ended: asked of the pipe without the lock that
+// asking how much it holds takes, which waits while the writer copies into it. An error
+// counts as something, so that reading finds it.
+bool has_something(int fd)
+{
+    pollfd text{fd, POLLIN, 0};
+    const int ready = poll(&text, 1, 0);
+    return ready != 0 && !(ready < 0 && errno == EINTR);
+}
+
 // The patience of a wait once text has been found flowing: short, so that a long text is
 // taken well before the pipe fills and little of it is left once the writer has ended.
 constexpr int FLOWING_PATIENCE_MS = 2;
@@ -45,7 +55,7 @@ bool wait_for_text(piece_reader& reader)
         return true;
     // A patient wait asks for no input on `fd`: only its hang-up, the side descriptor or
     // the time-out end it.
-    const bool patient = reader.patience_ms > 0 && waiting_bytes(reader.fd) == 0;
+    const bool patient = reader.patience_ms > 0 && !has_something(reader.fd);
     std::array<pollfd, 2> fds{{{reader.fd, static_cast<short>(patient ? 0 : POLLIN), 0},
                                {reader.side_fd, POLLIN, 0}}};
     const int ready = poll(fds.data(), reader.side_fd < 0 ? 1 : 2, patient ? reader.patience_ms : -1);
@@ -55,7 +65,7 @@ bool wait_for_text(piece_reader& reader)
         reader.side_fd = -1;
     if (ready > 0)
         return fds[0].revents != 0;
-    if (waiting_bytes(reader.fd) == 0)
+    if (!has_something(reader.fd))
         return false;
     reader.patience_ms = std::min(reader.patience_ms, FLOWING_PATIENCE_MS);
     return true;
