@@ -4,6 +4,7 @@
 // records are what a plain formatter makes of them, and lines followed as one run of
 // bytes list as lines recorded statement by statement do.
 #include "writer_fixture.hpp"
+#include "../object/line_sample.hpp"
 
 #include "assembler/driver/line_reader.hpp"
 #include "assembler/driver/side_files.hpp"
@@ -129,25 +130,18 @@ TEST_P(listing_writer, RecordsThatCannotBeReadBackFailTheListing)
 }
 
 // A record as the listing is to show it.
-struct listed {
-    std::string_view file;
-    unsigned long line;
-    segment_id segment;
-    std::uint32_t start;
-    std::uint32_t length;
-    std::string text;
-};
+using testing::line_sample;
 
 // The rows of `records` as printf makes them, the bytes read one by one. (The bytes of a
 // row that would run past $FFFFFFFF show as zeros: the next row starts again at 0.)
-std::string plain_listing(const object& obj, const std::vector<listed>& records)
+std::string plain_listing(const object& obj, const std::vector<line_sample>& records)
 {
-    const auto place_of = [](const listed& r) { return std::string(r.file) + ":" + std::to_string(r.line) + ":"; };
+    const auto place_of = [](const line_sample& r) { return std::string(r.file) + ":" + std::to_string(r.line) + ":"; };
     std::size_t width = 0;
-    for (const listed& r : records)
+    for (const line_sample& r : records)
         width = std::max(width, place_of(r).size());
     std::string text;
-    for (const listed& r : records) {
+    for (const line_sample& r : records) {
         std::uint32_t done = 0;
         do {
             const std::uint32_t count = std::min<std::uint32_t>(8, r.length - done);
@@ -177,15 +171,15 @@ std::string plain_listing(const object& obj, const std::vector<listed>& records)
 // Records mostly of the next line with the next bytes, with every kind of change among
 // them: other files, line numbers that gain digits or jump back, other segments, bytes in
 // no run, rows of data, addresses of eight digits that wrap, texts short and long.
-std::vector<listed> generated_records(std::mt19937& random, std::size_t count, bool wide)
+std::vector<line_sample> generated_records(std::mt19937& random, std::size_t count, bool wide)
 {
     const std::string_view files[] = {"a.s", "lib/defs.h", wide ? "lib/a/rather/long/path/to/defs.h" : "b.s"};
     const segment_id segments[] = {segment_id::text, segment_id::data, segment_id::zero, segment_id::bss};
     const auto chance = [&random](unsigned percent) { return random() % 100 < percent; };
-    std::vector<listed> records;
-    listed last{files[0], 90, segment_id::text, 0x8000, 0, ""};
+    std::vector<line_sample> records;
+    line_sample last{files[0], 90, segment_id::text, 0x8000, 0, ""};
     while (records.size() < count) {
-        listed r = last;
+        line_sample r = last;
         if (chance(4))
             r.file = files[random() % 3];
         if (chance(4))
@@ -215,10 +209,10 @@ void store_generated_bytes(object& obj, std::mt19937& random)
     }
 }
 
-void spool_records(line_spool& spool, const std::vector<listed>& records, diagnostics& diag)
+void spool_records(line_spool& spool, const std::vector<line_sample>& records, diagnostics& diag)
 {
     for (std::size_t i = 0; i < records.size(); ++i) {
-        const listed& r = records[i];
+        const line_sample& r = records[i];
         if (i % 3 == 0) {
             spool.line.push_back({{r.file, r.line}, r.segment, r.start, r.length});
             spool_line(spool, r.text, diag);
@@ -239,7 +233,7 @@ TEST_P(listing_writer, GeneratedRecordsListAsAPlainFormatterWould)
         spool_records(spool, generated_records(random, 500, wide), ctx.diag);
         // A new pass: only its records are listed.
         restart_spool(spool);
-        const std::vector<listed> records = generated_records(random, 5000, wide);
+        const std::vector<line_sample> records = generated_records(random, 5000, wide);
         spool_records(spool, records, ctx.diag);
         bool written = false;
         const testing::bytes listing =

@@ -3,6 +3,7 @@
 // fails says so and gives no records, and one that can make no file keeps them in memory.
 #include "assembler/object/spooled_records.hpp"
 
+#include "line_sample.hpp"
 #include "object_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -19,20 +20,13 @@ namespace {
 
 using testing::captured_stream;
 
-struct sample_line {
-    std::string_view file;
-    unsigned long line;
-    segment_id segment;
-    std::uint32_t start;
-    std::uint32_t length;
-    std::string text;
-};
+using testing::line_sample;
 
 const std::string_view MAIN = "src/main.s";
 const std::string_view HEADER = "src/sub/defs.h";
 
 // Each row differs from the one before in one way the encoding has to carry.
-std::vector<sample_line> sample_lines()
+std::vector<line_sample> sample_lines()
 {
     return {
         {MAIN, 1, segment_id::text, 0x8000, 3, " lda #$12"},
@@ -48,18 +42,18 @@ std::vector<sample_line> sample_lines()
     };
 }
 
-void spool_all(line_spool& spool, const std::vector<sample_line>& lines, diagnostics& diag)
+void spool_all(line_spool& spool, const std::vector<line_sample>& lines, diagnostics& diag)
 {
-    for (const sample_line& sample : lines) {
+    for (const line_sample& sample : lines) {
         spool.line.push_back({{sample.file, sample.line}, sample.segment, sample.start, sample.length});
         spool_line(spool, sample.text, diag);
     }
 }
 
 // What the records read back say, with the text whole again.
-std::vector<sample_line> read_all(const line_spool& spool, diagnostics& diag, spool_read& last)
+std::vector<line_sample> read_all(const line_spool& spool, diagnostics& diag, spool_read& last)
 {
-    std::vector<sample_line> lines;
+    std::vector<line_sample> lines;
     spool_reader reader = read_spool(spool);
     while ((last = next_spooled(reader, diag)) == spool_read::lines) {
         EXPECT_GT(reader.count, 0u);
@@ -72,7 +66,7 @@ std::vector<sample_line> read_all(const line_spool& spool, diagnostics& diag, sp
     return lines;
 }
 
-void expect_same_lines(const std::vector<sample_line>& got, const std::vector<sample_line>& want)
+void expect_same_lines(const std::vector<line_sample>& got, const std::vector<line_sample>& want)
 {
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) {
@@ -108,9 +102,9 @@ TEST_P(spool_round_trip, RecordsComeBackAsWritten)
 {
     spool.block_limit = GetParam();
     // Enough records that the reader's own blocks fill and refill as well.
-    std::vector<sample_line> lines;
+    std::vector<line_sample> lines;
     for (int round = 0; round < 8; ++round)
-        for (const sample_line& sample : sample_lines())
+        for (const line_sample& sample : sample_lines())
             lines.push_back(sample);
     spool_all(spool, lines, diag);
     ASSERT_TRUE(finish_spool(spool, diag));
@@ -127,17 +121,17 @@ TEST_P(spool_round_trip, RecordsComeBackAsWritten)
 // Many records as a pass makes them: mostly the next line with the next bytes, with
 // every kind of change among them, lines of several records, texts short and long, and
 // a new pass halfway whose records alone come back.
-std::vector<sample_line> generated_lines(std::mt19937& random, std::size_t count)
+std::vector<line_sample> generated_lines(std::mt19937& random, std::size_t count)
 {
     const std::string_view files[] = {MAIN, HEADER, "x.s"};
     const segment_id segments[] = {segment_id::text, segment_id::data, segment_id::zero, segment_id::bss};
     const auto chance = [&random](unsigned percent) { return random() % 100 < percent; };
-    std::vector<sample_line> lines;
-    sample_line last{MAIN, 0, segment_id::text, 0x8000, 0, ""};
+    std::vector<line_sample> lines;
+    line_sample last{MAIN, 0, segment_id::text, 0x8000, 0, ""};
     unsigned long file_lines[3] = {0, 0, 0}; // where each file is
     std::size_t file = 0;
     while (lines.size() < count) {
-        sample_line line = last;
+        line_sample line = last;
         if (chance(5)) {
             file_lines[file] = last.line;
             file = random() % 3;
@@ -182,7 +176,7 @@ std::vector<sample_line> generated_lines(std::mt19937& random, std::size_t count
 
 // Spools the lines, a line's records with spool_line and a lone record of a line either
 // way, as the readers of the sources do.
-void spool_generated(line_spool& spool, const std::vector<sample_line>& lines, std::mt19937& random,
+void spool_generated(line_spool& spool, const std::vector<line_sample>& lines, std::mt19937& random,
                      diagnostics& diag)
 {
     for (std::size_t i = 0; i < lines.size();) {
@@ -191,7 +185,7 @@ void spool_generated(line_spool& spool, const std::vector<sample_line>& lines, s
                lines[end].text == lines[i].text)
             ++end;
         if (end - i == 1 && random() % 2 == 0) {
-            const sample_line& one = lines[i];
+            const line_sample& one = lines[i];
             spool_record(spool, {{one.file, one.line}, one.segment, one.start, one.length}, one.text, diag);
         } else {
             for (std::size_t k = i; k < end; ++k)
@@ -208,7 +202,7 @@ TEST_P(spool_round_trip, GeneratedRecordsComeBackAsWritten)
     std::mt19937 random(GetParam() + 7);
     spool_generated(spool, generated_lines(random, 3000), random, diag);
     restart_spool(spool);
-    const std::vector<sample_line> lines = generated_lines(random, 6000);
+    const std::vector<line_sample> lines = generated_lines(random, 6000);
     spool_generated(spool, lines, random, diag);
     ASSERT_TRUE(finish_spool(spool, diag));
 
@@ -217,7 +211,7 @@ TEST_P(spool_round_trip, GeneratedRecordsComeBackAsWritten)
     EXPECT_EQ(last, spool_read::end);
     for (std::size_t file = 0; file < spool.files.size(); ++file) {
         unsigned long highest = 0;
-        for (const sample_line& line : lines)
+        for (const line_sample& line : lines)
             if (line.file == spool.files[file])
                 highest = std::max(highest, line.line);
         EXPECT_EQ(spool.highest_lines[file], highest) << spool.files[file];
@@ -231,7 +225,7 @@ TEST_F(spool_fixture, RestartKeepsOnlyTheLastPass)
 {
     spool_all(spool, sample_lines(), diag);
     restart_spool(spool);
-    const std::vector<sample_line> second{{HEADER, 4, segment_id::data, 2, 1, " .byt 1"}};
+    const std::vector<line_sample> second{{HEADER, 4, segment_id::data, 2, 1, " .byt 1"}};
     spool_all(spool, second, diag);
     ASSERT_TRUE(finish_spool(spool, diag));
     spool_read last = spool_read::lines;
@@ -245,7 +239,7 @@ TEST_F(spool_fixture, FileCutShortIsAReadError)
     ASSERT_TRUE(finish_spool(spool, diag));
     ASSERT_EQ(ftruncate(fileno(spool.file.get()), 40), 0);
     spool_read last = spool_read::lines;
-    const std::vector<sample_line> got = read_all(spool, diag, last);
+    const std::vector<line_sample> got = read_all(spool, diag, last);
     EXPECT_EQ(last, spool_read::failed);
     EXPECT_LT(got.size(), sample_lines().size());
     EXPECT_EQ(messages.take(), "Error: Unable to read a temp file: Input/output error\n");
@@ -263,7 +257,7 @@ TEST_F(spool_fixture, WithoutATemporaryFileMemoryHoldsThem)
     spool_all(spool, sample_lines(), diag);
     const bool finished = finish_spool(spool, diag);
     restart_spool(spool);
-    const std::vector<sample_line> second{{HEADER, 4, segment_id::data, 2, 1, " .byt 1"}};
+    const std::vector<line_sample> second{{HEADER, 4, segment_id::data, 2, 1, " .byt 1"}};
     spool_all(spool, sample_lines(), diag);
     spool_all(spool, second, diag);
     const bool finished_again = finish_spool(spool, diag);
@@ -274,7 +268,7 @@ TEST_F(spool_fixture, WithoutATemporaryFileMemoryHoldsThem)
     EXPECT_TRUE(finished);
     ASSERT_TRUE(finished_again);
     EXPECT_FALSE(spool.file);
-    std::vector<sample_line> expected = sample_lines();
+    std::vector<line_sample> expected = sample_lines();
     expected.insert(expected.end(), second.begin(), second.end());
     spool_read last = spool_read::lines;
     expect_same_lines(read_all(spool, diag, last), expected);
