@@ -24,6 +24,8 @@ constexpr std::size_t STREAM_BUFFER = 1 << 20;
 // Outputs smaller than this are written without reserving their room first: the call
 // would cost more than it saves.
 constexpr std::uint64_t LEAST_RESERVED = 1 << 18;
+// A file that replaces another has its writing to disk started every this many bytes.
+constexpr std::uint64_t WRITEBACK_STEP = 1 << 18;
 // What a copy back in place reads and writes at a time.
 constexpr std::size_t COPY_BLOCK = 1 << 16;
 constexpr const char* STANDARD_OUTPUT_NAME = "standard output";
@@ -43,6 +45,14 @@ ssize_t sink_write(void* cookie, const char* data, std::size_t size)
             return done > 0 ? static_cast<ssize_t>(done) : -1;
         }
         done += static_cast<std::size_t>(n);
+    }
+    sink.written += size;
+    if (sink.start_writeback && sink.written - sink.started >= WRITEBACK_STEP) {
+        // While the pages just written are still at hand, which costs less than walking
+        // the whole file at the end.
+        sync_file_range(sink.fd, static_cast<off_t>(sink.started), static_cast<off_t>(sink.written - sink.started),
+                        SYNC_FILE_RANGE_WRITE);
+        sink.started = sink.written;
     }
     return static_cast<ssize_t>(size);
 }
@@ -261,9 +271,10 @@ bool name_anonymous(output_file& out)
 
 // Room reserved past the end of the complete output is given back. Failing to is no
 // fault of the output, which is whole either way. A file that is to replace another has
-// its writing to disk started before it takes the other's place, as ext4 does by itself
-// for a file written without reserved room: a crash soon after the run then finds the new
-// bytes on disk, not blocks that read as zeros where the old file was.
+// its writing to disk started before it takes the other's place (most of it while it was
+// written, the rest here), as ext4 does by itself for a file written without reserved
+// room: a crash soon after the run then finds the new bytes on disk, not blocks that read
+// as zeros where the old file was.
 void release_unused(output_file& out)
 {
     if (out.reserved == 0)
@@ -272,7 +283,7 @@ void release_unused(output_file& out)
     if (fstat(out.sink->fd, &info) == 0 && static_cast<std::uint64_t>(info.st_size) < out.reserved)
         [[maybe_unused]] const int released = ftruncate(out.sink->fd, info.st_size);
     if (out.replaces_file)
-        sync_file_range(out.sink->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        sync_file_range(out.sink->fd, static_cast<off_t>(out.sink->started), 0, SYNC_FILE_RANGE_WRITE);
 }
 
 // The complete temporary file takes the place of the final one.
@@ -378,6 +389,7 @@ void expect_output_size(output_file& out, std::uint64_t bytes)
     // got: that is given back at the end all the same.
     [[maybe_unused]] const int reserved = fallocate(out.sink->fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes));
     out.reserved = bytes;
+    out.sink->start_writeback = out.replaces_file;
 }
 
 bool finish_output(output_file& out, diagnostics& diag)

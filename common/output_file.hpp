@@ -55,6 +55,11 @@ struct output_sink {
     int fd = -1;
     int error = 0;
     bool owns_fd = true; // standard output is closed by finish_output, not by the stream
+    // A file that is to replace another has its writing to disk started as it is written
+    // (see release_unused): `written` bytes so far, of which those before `started` have.
+    bool start_writeback = false;
+    std::uint64_t written = 0;
+    std::uint64_t started = 0;
     std::unique_ptr<char[]> buffer; // the stream's buffer, which must outlive it
 };
 

@@ -14,9 +14,12 @@ void put_big_endian(std::vector<std::uint8_t>& out, std::uint32_t value, unsigne
         out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
+// Byte by byte: the header and the trailer are a few bytes, and a range insert of them
+// makes GCC's link-time optimiser warn of an overflow it cannot rule out.
 void put_text(std::vector<std::uint8_t>& out, std::string_view text)
 {
-    out.insert(out.end(), text.begin(), text.end());
+    for (const char c : text)
+        out.push_back(static_cast<std::uint8_t>(c));
 }
 
 // The records of one module, each as long as a record can be. Offsets are folded onto

@@ -30,24 +30,38 @@ constexpr char BLANKS[COPY_PIECE + 1] = "                                ";
 static_assert(BYTE_COLUMN_WIDTH + 2 <= COPY_PIECE);
 static_assert(SPOOL_READ_SLACK >= COPY_PIECE);
 
-// Rows are made straight into a block, which goes out whenever the next row might not
-// fit in what is left of it.
+// Rows are made straight into a block. The block goes out BLOCK_SIZE bytes at a time, so
+// that every write starts at a multiple of it in the file: the page cache then holds the
+// file in large pieces, which are cheaper to fill and to free. Rows run on past the block
+// into ROW_SLACK; what they left past it moves to the front once the block is out.
+constexpr std::size_t ROW_SLACK = 1 << 12;
+
 struct row_block {
     std::FILE* out = nullptr;
     std::vector<char> bytes;
     std::size_t used = 0;
 };
 
-// Room for `size` more bytes; the block grows only for a row longer than it.
+// Writes the whole blocks the rows fill, and grows the block for a row longer than its
+// slack. Out of line, so that room() stays small enough to be inlined into every row.
+[[gnu::noinline]] void make_room(row_block& block, std::size_t size)
+{
+    std::size_t written = 0;
+    for (; block.used - written >= BLOCK_SIZE; written += BLOCK_SIZE)
+        std::fwrite(block.bytes.data() + written, 1, BLOCK_SIZE, block.out);
+    if (written > 0) {
+        block.used -= written;
+        std::memmove(block.bytes.data(), block.bytes.data() + written, block.used);
+    }
+    if (block.bytes.size() - block.used < size)
+        block.bytes.resize(block.used + size);
+}
+
+// Room for `size` more bytes.
 char* room(row_block& block, std::size_t size)
 {
-    if (block.bytes.size() - block.used < size) {
-        if (block.used > 0)
-            std::fwrite(block.bytes.data(), 1, block.used, block.out);
-        block.used = 0;
-        if (block.bytes.size() < size)
-            block.bytes.resize(size);
-    }
+    if (block.bytes.size() - block.used < size) [[unlikely]]
+        make_room(block, size);
     return block.bytes.data() + block.used;
 }
 
@@ -386,7 +400,7 @@ bool write_listing(const object& obj, std::FILE* out)
     state.block.out = out;
     // Each block is one write: a buffer of the stream's own would only copy it once more.
     std::setvbuf(out, nullptr, _IONBF, 0);
-    state.block.bytes.resize(BLOCK_SIZE);
+    state.block.bytes.resize(BLOCK_SIZE + ROW_SLACK);
     select_row_segment(state, segment_id::text);
     spool_reader reader = read_spool(spool);
     spool_read got;

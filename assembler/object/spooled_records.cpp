@@ -95,8 +95,11 @@ void grow_block(line_spool& spool)
     spool.block_limit = limit;
 }
 
-// Moves the block to the file, making the file first.
-void write_block(line_spool& spool, diagnostics& diag)
+// Moves the block to the file, making the file first: all of it at the end, else its
+// first block_limit bytes, so that every write starts at a multiple of the limit in the
+// file (the page cache then holds the file in large pieces), and what the last record
+// left past the limit moves to the front.
+void write_block(line_spool& spool, diagnostics& diag, bool all = false)
 {
     if (!spool.file && !spool.in_memory) {
         spool.file.reset(open_temporary_file());
@@ -109,14 +112,21 @@ void write_block(line_spool& spool, diagnostics& diag)
         grow_block(spool);
         return;
     }
-    errno = 0;
-    if (std::fwrite(spool.block.get(), 1, spool.used, spool.file.get()) != spool.used) {
-        if (errno == 0)
-            errno = EIO;
-        fail(spool, diag, WRITE_FAILED);
-        return;
+    // A long text can leave more than one limit's worth.
+    std::size_t written = 0;
+    while (spool.used - written >= spool.block_limit || (all && written < spool.used)) {
+        const std::size_t size = std::min(spool.used - written, spool.block_limit);
+        errno = 0;
+        if (std::fwrite(spool.block.get() + written, 1, size, spool.file.get()) != size) {
+            if (errno == 0)
+                errno = EIO;
+            fail(spool, diag, WRITE_FAILED);
+            return;
+        }
+        written += size;
     }
-    spool.used = 0;
+    spool.used -= written;
+    std::memmove(spool.block.get(), spool.block.get() + written, spool.used);
 }
 
 // The number of a file, numbering it when it first appears. The file of the record before
@@ -517,7 +527,7 @@ bool finish_spool(line_spool& spool, diagnostics& diag)
     if (!spool.file)
         return true; // memory holds it all
     if (spool.used > 0)
-        write_block(spool, diag);
+        write_block(spool, diag, true);
     if (spool.failed)
         return false;
     errno = 0;
