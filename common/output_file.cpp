@@ -272,9 +272,9 @@ bool name_anonymous(output_file& out)
 // Room reserved past the end of the complete output is given back. Failing to is no
 // fault of the output, which is whole either way. A file that is to replace another has
 // its writing to disk started before it takes the other's place (most of it while it was
-// written, the rest here), as ext4 does by itself for a file written without reserved
-// room: a crash soon after the run then finds the new bytes on disk, not blocks that read
-// as zeros where the old file was.
+// written, the rest here) unless it is a report (see writeback), as ext4 does by itself
+// for a file written without reserved room: a crash soon after the run then finds the new
+// bytes on disk, not blocks that read as zeros where the old file was.
 void release_unused(output_file& out)
 {
     if (out.reserved == 0)
@@ -282,7 +282,7 @@ void release_unused(output_file& out)
     struct stat info;
     if (fstat(out.sink->fd, &info) == 0 && static_cast<std::uint64_t>(info.st_size) < out.reserved)
         [[maybe_unused]] const int released = ftruncate(out.sink->fd, info.st_size);
-    if (out.replaces_file)
+    if (out.sink->start_writeback)
         sync_file_range(out.sink->fd, static_cast<off_t>(out.sink->started), 0, SYNC_FILE_RANGE_WRITE);
 }
 
@@ -381,7 +381,7 @@ bool output_usable(output_file& out, diagnostics& diag)
 // the writes then fill it without reserving block by block. Only a new temporary file is
 // given room: where the file system cannot reserve it, or the disk has not that much
 // free, the output is written as it would be anyway.
-void expect_output_size(output_file& out, std::uint64_t bytes)
+void expect_output_size(output_file& out, std::uint64_t bytes, writeback when)
 {
     if (out.kind != output_kind::replaced || !out.sink || bytes < LEAST_RESERVED || out.reserved > 0)
         return;
@@ -389,7 +389,7 @@ void expect_output_size(output_file& out, std::uint64_t bytes)
     // got: that is given back at the end all the same.
     [[maybe_unused]] const int reserved = fallocate(out.sink->fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes));
     out.reserved = bytes;
-    out.sink->start_writeback = out.replaces_file;
+    out.sink->start_writeback = out.replaces_file && when == writeback::early;
 }
 
 bool finish_output(output_file& out, diagnostics& diag)

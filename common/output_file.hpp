@@ -13,7 +13,9 @@
 //                                         about that many bytes. A large one has its room
 //                                         reserved on disk at once, so the writes fill it
 //                                         without reserving block by block; finish_output
-//                                         gives back what it did not use.
+//                                         gives back what it did not use. One that replaces
+//                                         a file has its writing to disk started as it is
+//                                         written, unless writeback::lazy is given.
 //   write the whole output to out.stream
 //   finish_output(out, diag)              the output reaches its place. false (reported) when
 //                                         a write or the close failed: an error of the run.
@@ -56,7 +58,7 @@ struct output_sink {
     int error = 0;
     bool owns_fd = true; // standard output is closed by finish_output, not by the stream
     // A file that is to replace another has its writing to disk started as it is written
-    // (see release_unused): `written` bytes so far, of which those before `started` have.
+    // (see writeback): `written` bytes so far, of which those before `started` have.
     bool start_writeback = false;
     std::uint64_t written = 0;
     std::uint64_t started = 0;
@@ -84,9 +86,18 @@ struct output_file {
     ~output_file();
 };
 
+// When a reserved output that replaces a file goes to disk. A reserved file is no longer
+// written to disk by ext4 as it takes another's place, as a file written without
+// reserving is, so a crash in the half minute after the run would find zeros where the
+// old file was. `early` starts the writing as the output is written, for the outputs
+// that builds go on from. `lazy` leaves it to the system's flushing, for a report that
+// nothing is built from (the listing): a run then does not pay for it, nor wait on a
+// slow disk.
+enum class writeback { early, lazy };
+
 bool open_output(output_file& out, const char* name, diagnostics& diag);
 bool output_usable(output_file& out, diagnostics& diag);
-void expect_output_size(output_file& out, std::uint64_t bytes);
+void expect_output_size(output_file& out, std::uint64_t bytes, writeback when = writeback::early);
 bool finish_output(output_file& out, diagnostics& diag);
 void discard_output(output_file& out);
 void abandon_output(output_file& out);

@@ -12,12 +12,12 @@ bool write_whole_output(output_file& out, const void* bytes, std::size_t size, d
 }
 
 bool write_named_output(const std::string& name, const std::function<bool(std::FILE*)>& write, diagnostics& diag,
-                        std::uint64_t most_bytes)
+                        std::uint64_t most_bytes, writeback when)
 {
     output_file out;
     if (!open_output(out, name.c_str(), diag) || !output_usable(out, diag))
         return false;
-    expect_output_size(out, most_bytes);
+    expect_output_size(out, most_bytes, when);
     if (!write(output_stream(out))) {
         discard_output(out);
         return false;

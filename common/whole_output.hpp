@@ -26,9 +26,9 @@ bool write_named_output(const std::string& name, std::string_view text, diagnost
 // The same for an output made by `write` as it goes, so it never has to be held whole.
 // `write` returns false (having reported why) when it could not make the whole output;
 // the output is then dropped as on a failed write. `most_bytes`, when not 0, is about the
-// most the output takes (see expect_output_size).
+// most the output takes, and `when` says when it goes to disk (see expect_output_size).
 bool write_named_output(const std::string& name, const std::function<bool(std::FILE*)>& write, diagnostics& diag,
-                        std::uint64_t most_bytes = 0);
+                        std::uint64_t most_bytes = 0, writeback when = writeback::early);
 
 // A help or version text: it goes to standard output whatever -o chose, and a file an
 // earlier -o named is left as it was (a new name is not created). False (reported) when

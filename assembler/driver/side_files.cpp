@@ -25,10 +25,11 @@ void write_side_files(assembler_context& ctx, const std::string& output_name, co
     if (!obj)
         return;
     // A listing whose records were lost is not written at all, so no file of its name is
-    // touched.
+    // touched. A listing is read by people, and nothing is built from it: its writing to
+    // disk is left to the system.
     if (!features.listing_name.empty() && finish_spool(ctx.sources.listing, ctx.diag))
         write_named_output(features.listing_name, [obj](std::FILE* out) { return write_listing(*obj, out); },
-                           ctx.diag, most_listing_bytes(*obj));
+                           ctx.diag, most_listing_bytes(*obj), writeback::lazy);
     if (!features.debug_symbols_name.empty())
         write_named_output(features.debug_symbols_name, debug_symbols_text(*obj), ctx.diag);
 }
