@@ -19,8 +19,8 @@ Two more rows repeat runs with one option changed: the largest program with --li
 own CPU against the default number of jobs).
 
 Kestrel's own CPU time, all its threads together, is read from its process CPU clock
-once it has ended and before it is reaped; its peak memory is the last VmHWM of /proc/PID/status seen while it runs, in a
-run of its own. Both need Linux.
+once it has ended and before it is reaped; its peak memory is the last VmHWM of
+/proc/PID/status seen while it runs, in a run of its own. Both need Linux.
 
 Usage: bench/run_benchmark.py [--kestrel build/kestrel] [--sizes 100000,1000000]
                               [--files 200] [--file-statements 500] [--repeat 7]

@@ -46,10 +46,9 @@ struct row_block {
 // slack. Out of line, so that room() stays small enough to be inlined into every row.
 [[gnu::noinline]] void make_room(row_block& block, std::size_t size)
 {
-    std::size_t written = 0;
-    for (; block.used - written >= BLOCK_SIZE; written += BLOCK_SIZE)
-        std::fwrite(block.bytes.data() + written, 1, BLOCK_SIZE, block.out);
+    const std::size_t written = block.used / BLOCK_SIZE * BLOCK_SIZE;
     if (written > 0) {
+        std::fwrite(block.bytes.data(), 1, written, block.out);
         block.used -= written;
         std::memmove(block.bytes.data(), block.bytes.data() + written, block.used);
     }

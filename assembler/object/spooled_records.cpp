@@ -95,10 +95,10 @@ void grow_block(line_spool& spool)
     spool.block_limit = limit;
 }
 
-// Moves the block to the file, making the file first: all of it at the end, else its
-// first block_limit bytes, so that every write starts at a multiple of the limit in the
-// file (the page cache then holds the file in large pieces), and what the last record
-// left past the limit moves to the front.
+// Moves the block to the file, making the file first: all of it at the end, else as many
+// whole block_limits as it holds, so that every write starts at a multiple of the limit in
+// the file (the page cache then holds the file in large pieces), and what the last record
+// left past them moves to the front.
 void write_block(line_spool& spool, diagnostics& diag, bool all = false)
 {
     if (!spool.file && !spool.in_memory) {
@@ -112,21 +112,17 @@ void write_block(line_spool& spool, diagnostics& diag, bool all = false)
         grow_block(spool);
         return;
     }
-    // A long text can leave more than one limit's worth.
-    std::size_t written = 0;
-    while (spool.used - written >= spool.block_limit || (all && written < spool.used)) {
-        const std::size_t size = std::min(spool.used - written, spool.block_limit);
-        errno = 0;
-        if (std::fwrite(spool.block.get() + written, 1, size, spool.file.get()) != size) {
-            if (errno == 0)
-                errno = EIO;
-            fail(spool, diag, WRITE_FAILED);
-            return;
-        }
-        written += size;
+    // A long text can leave more than one limit's worth: all whole limits go at once.
+    const std::size_t size = all ? spool.used : spool.used / spool.block_limit * spool.block_limit;
+    errno = 0;
+    if (std::fwrite(spool.block.get(), 1, size, spool.file.get()) != size) {
+        if (errno == 0)
+            errno = EIO;
+        fail(spool, diag, WRITE_FAILED);
+        return;
     }
-    spool.used -= written;
-    std::memmove(spool.block.get(), spool.block.get() + written, spool.used);
+    spool.used -= size;
+    std::memmove(spool.block.get(), spool.block.get() + size, spool.used);
 }
 
 // The number of a file, numbering it when it first appears. The file of the record before
