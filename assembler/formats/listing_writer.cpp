@@ -134,12 +134,13 @@ bool count_up(place_column& column, char* copy, unsigned step)
     return true;
 }
 
+// The column, in pieces that may run past it (the column's text has room for them).
 char* copy_column(char* at, const place_column& column, std::size_t width)
 {
-    if (width <= COPY_PIECE)
-        std::memcpy(at, column.text.data(), COPY_PIECE);
-    else
-        std::memcpy(at, column.text.data(), width);
+    const char* const text = column.text.data();
+    std::memcpy(at, text, COPY_PIECE);
+    for (std::size_t done = COPY_PIECE; done < width; done += COPY_PIECE)
+        std::memcpy(at + done, text + done, COPY_PIECE);
     return at;
 }
 
@@ -156,7 +157,7 @@ char* put_place_column(char* at, place_column& column, const line_spool& spool, 
         }
     }
     const std::string_view file = spool.files[row.file];
-    column.text.resize(std::max(width, COPY_PIECE));
+    column.text.resize((width / COPY_PIECE + 1) * COPY_PIECE);
     put_place(column.text.data(), file, row.line, width);
     column.file = row.file;
     column.name_size = file.size();
@@ -403,9 +404,8 @@ bool write_listing(const object& obj, std::FILE* out)
     select_row_segment(state, segment_id::text);
     spool_reader reader = read_spool(spool);
     spool_read got;
-    while ((got = next_spooled(reader, obj.ctx.diag)) == spool_read::lines)
-        for (std::size_t i = 0; i < reader.count; ++i)
-            put_rows(state, reader.lines[i]);
+    while ((got = next_spooled(reader, obj.ctx.diag)) == spool_read::record)
+        put_rows(state, reader.line);
     if (state.block.used > 0)
         std::fwrite(state.block.bytes.data(), 1, state.block.used, out);
     return got == spool_read::end;

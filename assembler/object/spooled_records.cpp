@@ -36,7 +36,9 @@ constexpr std::uint8_t FILE_CHANGES = 1;
 constexpr std::uint8_t SEGMENT_CHANGES = 2;
 constexpr std::uint8_t LINE_JUMPS = 4;
 constexpr std::uint8_t START_JUMPS = 8;
-constexpr std::uint8_t BLANKS_UNIT = 16;
+using spool_detail::BLANKS_UNIT;
+static_assert((FILE_CHANGES | SEGMENT_CHANGES | LINE_JUMPS | START_JUMPS) == spool_detail::TAG_FLAGS &&
+              BLANKS_UNIT == spool_detail::TAG_FLAGS + 1);
 constexpr std::size_t MOST_TAG_BLANKS = 0xFF / BLANKS_UNIT;
 constexpr std::size_t MOST_VARINT = 10;
 constexpr std::size_t MOST_HEADER = 1 + MOST_VARINT + 1 + MOST_VARINT + 5 + 5 + 5;
@@ -377,7 +379,7 @@ std::size_t decode_header(const char* at, const char* end, std::size_t files, co
         const auto length = static_cast<std::uint8_t>(at[1]);
         const auto low = static_cast<std::uint8_t>(at[2]);
         const auto high = static_cast<std::uint8_t>(at[3]);
-        if ((tag & (BLANKS_UNIT - 1)) == 0 && length < 0x80 && (low < 0x80 || high < 0x80) && last.file != NO_FILE) {
+        if ((tag & spool_detail::TAG_FLAGS) == 0 && length < 0x80 && (low < 0x80 || high < 0x80) && last.file != NO_FILE) {
             // The usual record: nothing changes but what the tag has no flag for, and the
             // text code takes a byte or two.
             line.blanks = tag / BLANKS_UNIT;
@@ -415,7 +417,6 @@ spool_read read_failed(spool_reader& reader, diagnostics& diag, int error)
     errno = error;
     report_system_error(diag, severity::error, READ_FAILED);
     reader.left = 0;
-    reader.count = 0;
     return spool_read::failed;
 }
 
@@ -549,71 +550,46 @@ spool_reader read_spool(const line_spool& spool)
     return reader;
 }
 
-spool_read next_spooled(spool_reader& reader, diagnostics& diag)
+spool_read spool_detail::next_record(spool_reader& reader, diagnostics& diag)
 {
-    reader.count = 0;
     if (reader.left == 0)
         return spool_read::end;
-    const std::size_t files = reader.spool->files.size();
     const bool more_in_file = reader.spool->file != nullptr;
-    const std::size_t most = static_cast<std::size_t>(std::min<std::uint64_t>(SPOOL_BATCH, reader.left));
+    // The text handed out last may point into the buffer, which a read of the file moves:
+    // it is no longer needed now.
+    if (static_cast<std::size_t>(reader.end - reader.next) < MOST_HEADER && more_in_file && !reader.file_ended)
+        refill(reader, MOST_HEADER); // near the end fewer bytes are left, which is no error yet
+    spooled_line line;
+    std::uint64_t code = 0;
+    const std::size_t header = decode_header(reader.next, reader.end, reader.spool->files.size(), reader.line, line, code);
     spool_text_slots& slots = *reader.slots;
-    const char* at = reader.next;
-    const char* end = reader.end;
-    std::size_t count = 0;
-    // The texts handed out point into the buffer, which a read of the file moves: the
-    // file is read only before the first record of a batch.
-    while (count < most) {
-        if (static_cast<std::size_t>(end - at) < MOST_HEADER && more_in_file && !reader.file_ended) {
-            if (count > 0)
-                break;
-            reader.next = at;
-            refill(reader, MOST_HEADER); // near the end fewer bytes are left, which is no error yet
-            at = reader.next;
-            end = reader.end;
-        }
-        spooled_line& line = reader.lines[count];
-        std::uint64_t code = 0;
-        const std::size_t header = decode_header(at, end, files, count > 0 ? reader.lines[count - 1] : reader.last,
-                                                 line, code);
-        const bool in_slot = (code & 1) != 0;
-        const std::size_t text_size = in_slot ? 0 : static_cast<std::size_t>(code / 2);
-        // The file ends early or holds what was never written to it.
-        if (header == 0 || (in_slot && (code / 2 >= SPOOL_TEXT_SLOTS || slots.sizes[code / 2] == 0)))
-            return read_failed(reader, diag, EIO);
-        if (static_cast<std::size_t>(end - at) < header + text_size) {
-            if (count > 0 && more_in_file)
-                break;
-            reader.next = at;
-            const int error = more_in_file ? refill(reader, header + text_size) : EIO;
-            if (error != 0)
-                return read_failed(reader, diag, error);
-            at = reader.next;
-            end = reader.end;
-        }
-        if (in_slot) {
-            // Copied out of the slot, which a later text of this batch may take.
-            const std::size_t slot = static_cast<std::size_t>(code / 2);
-            char* const copy = reader.slot_texts[count].data();
-            std::memcpy(copy, slots.texts[slot].data(), SPOOL_SLOT_BYTES);
-            line.text = std::string_view(copy, slots.sizes[slot]);
-        } else {
-            line.text = std::string_view(at + header, text_size);
-            // The slack after the text lets the slot take a whole slot's bytes.
-            if (fits_slot(text_size)) {
-                const std::size_t slot = text_slot(line.text);
-                slots.sizes[slot] = static_cast<std::uint8_t>(text_size);
-                std::memcpy(slots.texts[slot].data(), line.text.data(), SPOOL_SLOT_BYTES);
-            }
-        }
-        at += header + text_size;
-        ++count;
+    const bool in_slot = (code & 1) != 0;
+    const std::size_t text_size = in_slot ? 0 : static_cast<std::size_t>(code / 2);
+    // The file ends early or holds what was never written to it.
+    if (header == 0 || (in_slot && (code / 2 >= SPOOL_TEXT_SLOTS || slots.sizes[code / 2] == 0)))
+        return read_failed(reader, diag, EIO);
+    if (static_cast<std::size_t>(reader.end - reader.next) < header + text_size) {
+        const int error = more_in_file ? refill(reader, header + text_size) : EIO;
+        if (error != 0)
+            return read_failed(reader, diag, error);
     }
-    reader.next = at;
-    reader.left -= count;
-    reader.count = count;
-    reader.last = reader.lines[count - 1];
-    return spool_read::lines;
+    const char* const at = reader.next;
+    if (in_slot) {
+        const std::size_t slot = static_cast<std::size_t>(code / 2);
+        line.text = std::string_view(slots.texts[slot].data(), slots.sizes[slot]);
+    } else {
+        line.text = std::string_view(at + header, text_size);
+        // The slack after the text lets the slot take a whole slot's bytes.
+        if (fits_slot(text_size)) {
+            const std::size_t slot = text_slot(line.text);
+            slots.sizes[slot] = static_cast<std::uint8_t>(text_size);
+            std::memcpy(slots.texts[slot].data(), line.text.data(), SPOOL_SLOT_BYTES);
+        }
+    }
+    reader.next = at + header + text_size;
+    --reader.left;
+    reader.line = line;
+    return spool_read::record;
 }
 
 } // namespace kestrel

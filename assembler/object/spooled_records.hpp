@@ -29,9 +29,9 @@ void spool_record(line_spool& spool, const line_record& record, std::string_view
 // when it failed, or now if the last write fails).
 bool finish_spool(line_spool& spool, diagnostics& diag);
 
-// One record as read back; `text` stays valid until the next read. At least
-// SPOOL_READ_SLACK bytes after the text may be read as well (what they hold means nothing),
-// so that a short text can be copied in one piece of a fixed size.
+// One record as read back; `text` stays valid until the next read. A text shorter than
+// SPOOL_READ_SLACK may be read as SPOOL_READ_SLACK bytes from its start (what they hold
+// past it means nothing), so that it can be copied in one piece of a fixed size.
 struct spooled_line {
     std::uint32_t file = UINT32_MAX; // its number in line_spool::files
     unsigned long line = 0;
@@ -43,10 +43,9 @@ struct spooled_line {
 };
 
 inline constexpr std::size_t SPOOL_READ_SLACK = 32;
-// How many records a read hands out at most.
-inline constexpr std::size_t SPOOL_BATCH = 64;
+static_assert(SPOOL_READ_SLACK >= SPOOL_SLOT_BYTES);
 
-enum class spool_read { lines, end, failed };
+enum class spool_read { record, end, failed };
 
 struct spool_reader {
     const line_spool* spool = nullptr;
@@ -56,20 +55,49 @@ struct spool_reader {
     std::uint64_t file_offset = 0; // where the next read of the file starts
     std::uint64_t left = 0;        // records still to come
     bool file_ended = false;       // a read of the file found no more
-    spooled_line last;             // the record read last, which the next is decoded against
+    spooled_line line;             // the record read last, which the next is decoded against
     std::unique_ptr<spool_text_slots> slots; // the short texts read, as the writer kept them
-    std::size_t count = 0;         // records the last read handed out, in `lines`
-    spooled_line lines[SPOOL_BATCH];
-    // The texts of the records that name a slot, with room to read past the last.
-    std::array<std::array<char, SPOOL_SLOT_BYTES>, SPOOL_BATCH + 1> slot_texts;
 };
 
 // Reads from the first record on; the spool must have been finished.
 spool_reader read_spool(const line_spool& spool);
 
-// The next records, in order, into reader.lines (reader.count of them, at least one):
-// `end` after the last one; `failed` (reported) when the file cannot be read or does not
-// hold what was written to it.
-spool_read next_spooled(spool_reader& reader, diagnostics& diag);
+namespace spool_detail {
+spool_read next_record(spool_reader& reader, diagnostics& diag);
+inline constexpr std::uint8_t TAG_FLAGS = 0x0F;
+inline constexpr std::uint8_t BLANKS_UNIT = 0x10;
+} // namespace spool_detail
+
+// The next record, in order, into reader.line: `end` after the last one; `failed`
+// (reported) when the file cannot be read or does not hold what was written to it.
+// The usual record (the next line, its bytes right after the last ones, a text met
+// before) is decoded here, where the reader's loop inlines it; all others out of line.
+inline spool_read next_spooled(spool_reader& reader, diagnostics& diag)
+{
+    using namespace spool_detail;
+    const char* const at = reader.next;
+    if (reader.left > 0 && reader.end - at >= 4) {
+        const auto tag = static_cast<std::uint8_t>(at[0]);
+        const auto length = static_cast<std::uint8_t>(at[1]);
+        const auto low = static_cast<std::uint8_t>(at[2]);
+        const auto high = static_cast<std::uint8_t>(at[3]);
+        // No flags, a length of one byte, and a slot's number in a text code of two bytes.
+        if ((tag & TAG_FLAGS) == 0 && length < 0x80 && low >= 0x80 && high < 0x80 && (low & 1) != 0) {
+            const std::size_t slot = ((low & 0x7Fu) | std::size_t{high} << 7) >> 1;
+            spooled_line& line = reader.line;
+            if (slot < SPOOL_TEXT_SLOTS && reader.slots->sizes[slot] != 0 && line.file != UINT32_MAX) {
+                line.line += 1;
+                line.start += line.length;
+                line.length = length;
+                line.blanks = tag / BLANKS_UNIT;
+                line.text = std::string_view(reader.slots->texts[slot].data(), reader.slots->sizes[slot]);
+                reader.next = at + 4;
+                --reader.left;
+                return spool_read::record;
+            }
+        }
+    }
+    return next_record(reader, diag);
+}
 
 } // namespace kestrel

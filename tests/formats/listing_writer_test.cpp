@@ -332,13 +332,12 @@ std::vector<std::string> records_of(const std::string& source, bool locations)
     EXPECT_TRUE(finish_spool(spool, ctx.diag));
     std::vector<std::string> records;
     spool_reader reader = read_spool(spool);
-    while (next_spooled(reader, ctx.diag) == spool_read::lines)
-        for (std::size_t i = 0; i < reader.count; ++i) {
-            const spooled_line& r = reader.lines[i];
-            records.push_back(std::string(spool.files[r.file]) + ":" + std::to_string(r.line) + " " +
-                              segment_name(r.segment) + " " + std::to_string(r.start) + " " +
-                              std::to_string(r.length) + " |" + std::string(r.blanks, ' ') + std::string(r.text));
-        }
+    while (next_spooled(reader, ctx.diag) == spool_read::record) {
+        const spooled_line& r = reader.line;
+        records.push_back(std::string(spool.files[r.file]) + ":" + std::to_string(r.line) + " " +
+                          segment_name(r.segment) + " " + std::to_string(r.start) + " " +
+                          std::to_string(r.length) + " |" + std::string(r.blanks, ' ') + std::string(r.text));
+    }
     return records;
 }
 

@@ -55,13 +55,10 @@ std::vector<line_sample> read_all(const line_spool& spool, diagnostics& diag, sp
 {
     std::vector<line_sample> lines;
     spool_reader reader = read_spool(spool);
-    while ((last = next_spooled(reader, diag)) == spool_read::lines) {
-        EXPECT_GT(reader.count, 0u);
-        for (std::size_t i = 0; i < reader.count; ++i) {
-            const spooled_line& got = reader.lines[i];
-            lines.push_back({spool.files.at(got.file), got.line, got.segment, got.start, got.length,
-                             std::string(got.blanks, ' ') + std::string(got.text)});
-        }
+    while ((last = next_spooled(reader, diag)) == spool_read::record) {
+        const spooled_line& got = reader.line;
+        lines.push_back({spool.files.at(got.file), got.line, got.segment, got.start, got.length,
+                         std::string(got.blanks, ' ') + std::string(got.text)});
     }
     return lines;
 }
@@ -110,7 +107,7 @@ TEST_P(spool_round_trip, RecordsComeBackAsWritten)
     ASSERT_TRUE(finish_spool(spool, diag));
     EXPECT_EQ(spool.file != nullptr, GetParam() < IN_MEMORY);
 
-    spool_read last = spool_read::lines;
+    spool_read last = spool_read::record;
     expect_same_lines(read_all(spool, diag, last), lines);
     EXPECT_EQ(last, spool_read::end);
     EXPECT_EQ(spool.files, (std::vector<std::string_view>{MAIN, HEADER}));
@@ -206,7 +203,7 @@ TEST_P(spool_round_trip, GeneratedRecordsComeBackAsWritten)
     spool_generated(spool, lines, random, diag);
     ASSERT_TRUE(finish_spool(spool, diag));
 
-    spool_read last = spool_read::lines;
+    spool_read last = spool_read::record;
     expect_same_lines(read_all(spool, diag, last), lines);
     EXPECT_EQ(last, spool_read::end);
     for (std::size_t file = 0; file < spool.files.size(); ++file) {
@@ -228,7 +225,7 @@ TEST_F(spool_fixture, RestartKeepsOnlyTheLastPass)
     const std::vector<line_sample> second{{HEADER, 4, segment_id::data, 2, 1, " .byt 1"}};
     spool_all(spool, second, diag);
     ASSERT_TRUE(finish_spool(spool, diag));
-    spool_read last = spool_read::lines;
+    spool_read last = spool_read::record;
     expect_same_lines(read_all(spool, diag, last), second);
     EXPECT_EQ(spool.files, (std::vector<std::string_view>{HEADER}));
 }
@@ -238,7 +235,7 @@ TEST_F(spool_fixture, FileCutShortIsAReadError)
     spool_all(spool, sample_lines(), diag);
     ASSERT_TRUE(finish_spool(spool, diag));
     ASSERT_EQ(ftruncate(fileno(spool.file.get()), 40), 0);
-    spool_read last = spool_read::lines;
+    spool_read last = spool_read::record;
     const std::vector<line_sample> got = read_all(spool, diag, last);
     EXPECT_EQ(last, spool_read::failed);
     EXPECT_LT(got.size(), sample_lines().size());
@@ -270,7 +267,7 @@ TEST_F(spool_fixture, WithoutATemporaryFileMemoryHoldsThem)
     EXPECT_FALSE(spool.file);
     std::vector<line_sample> expected = sample_lines();
     expected.insert(expected.end(), second.begin(), second.end());
-    spool_read last = spool_read::lines;
+    spool_read last = spool_read::record;
     expect_same_lines(read_all(spool, diag, last), expected);
     EXPECT_EQ(last, spool_read::end);
     EXPECT_EQ(messages.take(), "");
