@@ -253,7 +253,8 @@ char* put_byte_column(char* at, const std::uint8_t* bytes)
     return at;
 }
 
-// The text, which may be read SPOOL_READ_SLACK bytes past its end.
+// The text; one that fits a piece is copied as a whole piece from its start, as the
+// spool lets its texts be read (SPOOL_READ_SLACK).
 char* put_text(char* at, std::string_view text)
 {
     if (text.size() <= COPY_PIECE)
